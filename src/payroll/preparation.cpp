@@ -66,7 +66,7 @@ QString rowName(const OBRACUN &obr, const DELAVCI &del, bool found)
 }
 
 // The amounts a clerk enters that the preparation clears or sets.
-const AmountField kEnteredAmounts[] = {&OBRACUN::K021, &OBRACUN::K026, &OBRACUN::K047,
+const AmountField kEnteredAmounts[] = {&OBRACUN::K021,      &OBRACUN::K026, &OBRACUN::K026_VNOS, &OBRACUN::K047,
                                        &OBRACUN::K047_NETO, &OBRACUN::K075, &OBRACUN::K076};
 
 // Whether preparing turned an input of the row into something else. In entered-amount
@@ -206,7 +206,7 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
             else if (pla.TIP == HolidayAllowanceRun)
                 applyHolidayAllowance(after, del, pla);
             else if (pla.TIP == HolidayAllowanceSecondPart)
-                applyHolidayAllowanceSecondPart(after);
+                applyHolidayAllowanceSecondPart(after, pla);
             changed = inputsChanged(obr, after, s.vnosBod == 1 && !netMode);
         }
         if (!changed)
@@ -431,7 +431,12 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
         obr.K026 = Decimal(pla.ZNESEKREGRESA);
 }
 
-void applyHolidayAllowanceSecondPart(OBRACUN &obr) { clearHours(obr); }
+void applyHolidayAllowanceSecondPart(OBRACUN &obr, const PLACA &pla)
+{
+    clearHours(obr);
+    if (!Decimal(pla.ZNESEKREGRESA).isZero())
+        obr.K026_VNOS = Decimal(pla.ZNESEKREGRESA);
+}
 
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month)
 {
@@ -549,7 +554,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         } else if (pla.TIP == HolidayAllowanceRun) {
             applyHolidayAllowance(obr, del, pla);
         } else if (pla.TIP == HolidayAllowanceSecondPart) {
-            applyHolidayAllowanceSecondPart(obr);
+            applyHolidayAllowanceSecondPart(obr, pla);
         }
         store.put(obr);
         ++result.prepared;

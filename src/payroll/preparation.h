@@ -137,8 +137,10 @@ void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
                        const data::settings::CalculationSettings &settings, bool netMode);
 void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla);
 // A holiday allowance's second part: the hours of the month before are cleared (a
-// further run pays none), everything else stands.
-void applyHolidayAllowanceSecondPart(OBRACUN &obr);
+// further run pays none) and the header's "Bruto znesek Regresa", when it has one, is
+// the part each row pays ("Drugi del regresa"), as the first part's header amount is
+// its rows'; everything else stands.
+void applyHolidayAllowanceSecondPart(OBRACUN &obr, const PLACA &pla);
 // The provisional amounts from the hours (the worker form repeats them). Needs a
 // header with total hours other than 0 unless in net mode.
 void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,

@@ -31,9 +31,7 @@ bool lastPayCounts(const Decimal &gross, const Decimal &benefits) { return !gros
 
 Decimal allowancePaidBy(const OBRACUN &row, quint8 kind)
 {
-    if (kind == HolidayAllowanceSecondPart && !Decimal(row.K026_VNOS).isZero())
-        return row.K026_VNOS;
-    return row.K026;
+    return kind == HolidayAllowanceSecondPart ? row.K026_VNOS : row.K026;
 }
 
 bool allowanceTaxable(const OBRACUN &row, quint8 kind, bool lastPayFound, bool flatRate)

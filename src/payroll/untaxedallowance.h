@@ -24,8 +24,8 @@ namespace payroll {
 bool lastPayCounts(const mz::Decimal &gross, const mz::Decimal &benefits);
 
 // The allowance the row pays in a run of kind `kind`: its gross allowance (026); in a
-// second part, the part entered for this run ("Drugi del regresa:", or 026 until the
-// first calculation moves it there).
+// second part, the part entered for this run ("Drugi del regresa:"), never its 026,
+// which there holds the whole allowance the calculation worked out.
 mz::Decimal allowancePaidBy(const OBRACUN &row, quint8 kind);
 // Whether the run can tax the row's allowance: it pays none, the worker's last pay has
 // a slip that counts (`lastPayFound`, lastPayCounts), he is taxed at a flat rate (`flatRate`), or the

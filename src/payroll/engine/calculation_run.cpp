@@ -415,6 +415,15 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
                 // regular month.
                 keepClearedAmounts(ctx_.store(), before, row);
                 writer.put(row, before);
+                // A worker who gets a slip and is paid nothing by it, or owes: named with why.
+                if (workerFound && worker.STATUS == 1) {
+                    const Decimal payout = row.NAKAZILO;
+                    const QString named = QStringLiteral("%1 (%2)").arg(workerName(worker), payout.toDisplay());
+                    if (allowancePaidBy(row, header.TIP).isZero())
+                        warnings_.allowanceNotEntered << (payout.isZero() ? workerName(worker) : named);
+                    else if (payout <= Decimal())
+                        warnings_.allowanceNothingLeft << named;
+                }
             }
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
@@ -424,6 +433,9 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
         warnings_.noMinimumWage = header.TIP == RegularRun && Decimal(header.MINIMALNAPLACA).isZero();
+        warnings_.allowanceKind = header.TIP;
+        if (header.TIP == HolidayAllowanceRun && !warnings_.allowanceNotEntered.isEmpty())
+            warnings_.allowanceField = mz::rightTrimmed(S_KODEPLAC_OPIS(ctx_, QStringLiteral("026")));
         // Said now, before the month's slips, orders and voucher are made of it.
         warnings_.rek1Untaken = untakenByRek1(ctx_.store(), header);
     }

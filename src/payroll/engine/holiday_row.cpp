@@ -222,11 +222,11 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         return true;
     }
 
-    // The second part. The part entered for this run is kept in its own field,
-    // since the row's 026 ends up holding the whole allowance.
-    if (out.K026_VNOS.isZero() && !out.K026.isZero())
-        out.K026_VNOS = out.K026;
-    const Decimal secondPart = out.K026_VNOS;
+    // The second part: what was entered for it ("Drugi del regresa", typed on the row or
+    // put there from the header by the preparation). The row's 026 is the calculation's
+    // own, the whole allowance, and never taken back as this part: calculated again, the
+    // row pays the same.
+    const Decimal secondPart = allowancePaidBy(out, header.TIP);
     RowAmount first, firstContributions, firstTax;
     if (header.LETOREGRES != 0 && header.MESECREGRESA != 0) {
         LISTA slip;

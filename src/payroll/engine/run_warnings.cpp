@@ -6,6 +6,7 @@
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
 #include "payroll/paycodes.h"
+#include "payroll/payrun.h"
 #include "platform/core/daycount.h"
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
@@ -172,6 +173,23 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
         text += QStringLiteral("||OPOZORILO! Nakazilo je 0 ali manj, zato ti delavci plače ne bodo prejeli (znesek "
                                "pod 0 delavec dolguje podjetju): ")
               + names(w.noPayout) + QLatin1Char('.');
+    if (!w.allowanceNotEntered.isEmpty()) {
+        const bool second = w.allowanceKind == HolidayAllowanceSecondPart;
+        text += QStringLiteral("||OPOZORILO! %1 ni vpisan znesek, zato ti delavci ne prejmejo ničesar: %2.|"
+                               "Znesek za vse delavce vpišite v Plače › Podatki o plači (Spremeni), zavihek »Regres«, "
+                               "polje »Bruto znesek Regresa«, in izplačilo pripravite znova (F5 Nova plača); "
+                               "posameznemu delavcu pa v Plače › Obračun, delavec (Spremeni), zavihek »Regres (F8)«, "
+                               "polje »%3«. Nato ponovite obračun.")
+                    .arg(second ? QStringLiteral("Drugemu delu regresa") : QStringLiteral("Regresu"),
+                         names(w.allowanceNotEntered),
+                         second ? QStringLiteral("Drugi del regresa") : w.allowanceField);
+    }
+    if (!w.allowanceNothingLeft.isEmpty())
+        text += QStringLiteral("||OPOZORILO! Od %1 po prispevkih in dohodnini ne ostane nič: nakazilo je 0 ali manj, "
+                               "zato ti delavci ne prejmejo ničesar (znesek pod 0 delavec dolguje podjetju): %2.")
+                    .arg(w.allowanceKind == HolidayAllowanceSecondPart ? QStringLiteral("drugega dela regresa")
+                                                                       : QStringLiteral("regresa"),
+                         names(w.allowanceNothingLeft));
     if (!w.belowMinimumWage.isEmpty())
         text += QStringLiteral("||OPOZORILO! Plača je nižja od minimalne plače za vpisane ure, razlika do minimalne "
                                "plače pa ni vpisana: %1.|Razliko vpišite v Plače › Obračun, delavec (Spremeni), "

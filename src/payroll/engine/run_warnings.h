@@ -7,7 +7,8 @@
 // data, each naming its workers and where it is mended: children without the relief
 // for them, a general relief percent the calculation does not apply, meals, commuting
 // or kilometres paid at 0 for want of a rate, and years of service or with the company
-// without a seniority or tenure table.
+// without a seniority or tenure table. A holiday allowance's run names the rows that
+// pay nothing, and why.
 
 #include "data/tables.h"
 #include "payroll/engine/run_settings.h"
@@ -40,6 +41,16 @@ struct RunWarnings {
     // The workers who get a slip whose payout ("Nakazilo") is 0 or below, each with it,
     // "Novak Janez (-156,65)": no order pays them, and below 0 they owe it.
     QStringList noPayout;
+    // A holiday allowance's run (`allowanceKind` 2, or 3 for its second part): the
+    // workers who get a slip whose row pays nothing, by why. No amount entered for them
+    // (with the payout where it is not 0: a second part of 0 still settles the whole
+    // allowance's tax), "Novak Janez (-12,30)"; or nothing left of the amount after its
+    // contributions and tax, each with the payout. `allowanceField` is the row form's
+    // label of the first part's amount (026).
+    quint8 allowanceKind = 0;
+    QStringList allowanceNotEntered;
+    QStringList allowanceNothingLeft;
+    QString allowanceField;
     // Where the clerk enters the top-up to the minimum wage (046): the workers whose pay
     // falls short of the minimum wage for their hours and who have none entered, each
     // with what is lacking, "Novak Janez (manjka 3,66)", and the top-up's field as the
@@ -62,7 +73,8 @@ struct RunWarnings {
                headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty() ||
                !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty() ||
                !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty() ||
-               !noPayout.isEmpty() || !belowMinimumWage.isEmpty();
+               !noPayout.isEmpty() || !belowMinimumWage.isEmpty() || !allowanceNotEntered.isEmpty() ||
+               !allowanceNothingLeft.isEmpty();
     }
 };
 

@@ -366,7 +366,7 @@ TEST_F(TaxYearReliefs, AHolidayAllowanceTakesTheReliefsOfItsTaxYear)
         h.SPLOSNAOLAJSAVAZNESEK = d("269.04");
         store->add(h);
         OBRACUN r = row(fixtures::kWorkerHourly);
-        r.K026 = d("1200.00");
+        (c.kind == HolidayAllowanceSecondPart ? r.K026_VNOS : r.K026) = d("1200.00");
         store->put(r);
         CalculationRun calc(*ctx, 2013, 13);
         fixtures::RecordedJob job;
@@ -603,7 +603,9 @@ TEST_F(CalculationRunTest, AnAllowanceWithoutARateStopsTheRunNamingTheWorker)
     const struct {
         const char *what;
         quint8 kind;
-        const char *allowance, *secondPart, *percent;
+        // The allowance entered for the kind of run (a second part's "Drugi del regresa"),
+        // and what a second part's 026 holds from an earlier calculation (the whole).
+        const char *entered, *whole, *percent;
         bool flat = false;
         QDate firstDay = {};
         bool noPayMonth = false;
@@ -628,13 +630,15 @@ TEST_F(CalculationRunTest, AnAllowanceWithoutARateStopsTheRunNamingTheWorker)
         {"a second part", HolidayAllowanceSecondPart, "600", "0", "0", false, {}, false, "Novak Janez"},
         {"a second part calculated before",
          HolidayAllowanceSecondPart,
-         "1800",
          "600",
+         "1800",
          "0",
          false,
          {},
          false,
          "Novak Janez"},
+        // the whole of an earlier calculation is no second part: nothing to tax
+        {"a second part with none entered", HolidayAllowanceSecondPart, "0", "1800", "0"},
         {"a second part with a rate typed in", HolidayAllowanceSecondPart, "600", "0", "20.00"},
     };
     for (const auto &c : cases) {
@@ -657,8 +661,13 @@ TEST_F(CalculationRunTest, AnAllowanceWithoutARateStopsTheRunNamingTheWorker)
         for (const qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly}) {
             addRow(id, "0");
             OBRACUN r = row(id);
-            r.K026 = d(id == fixtures::kWorkerMonthly ? c.allowance : "1200");
-            r.K026_VNOS = d(id == fixtures::kWorkerMonthly ? c.secondPart : "0");
+            const Decimal entered = d(id == fixtures::kWorkerMonthly ? c.entered : "1200");
+            if (c.kind == HolidayAllowanceSecondPart) {
+                r.K026_VNOS = entered;
+                r.K026 = d(id == fixtures::kWorkerMonthly ? c.whole : "0");
+            } else {
+                r.K026 = entered;
+            }
             r.REGRESPROCENTDAVKA = d(id == fixtures::kWorkerMonthly ? c.percent : "0");
             r.NETO = untouched;
             store->put(r);
@@ -1008,6 +1017,65 @@ TEST_F(CalculationRunTest, AWorkerPaidNothingOrOwingIsNamedWithThePayoutAtTheEnd
                                                  "prejeli (znesek pod 0 delavec dolguje podjetju): ") +
                                   named.join(QStringLiteral(", ")) + u'.'))
         << end.text.toStdString();
+}
+
+// A second part's row that pays nothing is named at the end with why: none entered for
+// the hourly worker; for the monthly worker, whose first part of 600.00 was taxed
+// nothing, the whole allowance's tax less that nothing takes more than the 10.00
+// entered. The flat-rate worker's 300.00 pays and is not named.
+TEST_F(CalculationRunTest, ASecondPartsRowPayingNothingIsNamedWithWhy)
+{
+    auto slip = [&](qint32 worker, int month, const char *gross, const char *contributions, const char *tax) {
+        LISTA l;
+        l.LETO = 2012;
+        l.MESEC = quint8(month);
+        l.ID = worker;
+        l.BOD = d(gross);
+        l.PRISPEVKIIZPLACE = d(contributions);
+        l.DOHODNINA = d(tax);
+        store->add(l);
+    };
+    for (qint32 w : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly})
+        slip(w, 5, "1400.00", "309.40", "100.00");   // the last pay
+    slip(fixtures::kWorkerMonthly, 13, "600.00", "0", "0");
+    slip(fixtures::kWorkerHourly, 13, "600.00", "0", "96.00");
+    PLACA h = header;
+    h.MESEC = 14;
+    h.TIP = HolidayAllowanceSecondPart;
+    h.LETOPLACE = 2012;
+    h.MESECPLACE = 5;
+    h.LETOREGRES = 2012;
+    h.MESECREGRESA = 13;
+    h.REGRESBREZ = d("1000.00");
+    store->add(h);
+    const std::pair<qint32, const char *> entered[] = {
+        {fixtures::kWorkerMonthly, "10.00"}, {fixtures::kWorkerHourly, "0"}, {fixtures::kWorkerFlatRate, "300.00"}};
+    for (const auto &[w, amount] : entered) {
+        addRow(w, "0");
+        OBRACUN r = row(w);
+        r.K026_VNOS = d(amount);
+        store->put(r);
+    }
+    CalculationRun run(*ctx, 2012, 14);
+    fixtures::RecordedJob job;
+    ASSERT_TRUE(run.run(job)) << texts(job).join(u'\n').toStdString();
+    const Decimal owed = row(fixtures::kWorkerMonthly).NAKAZILO, unpaid = row(fixtures::kWorkerHourly).NAKAZILO;
+    ASSERT_LT(owed, Decimal());
+    ASSERT_GT(Decimal(row(fixtures::kWorkerFlatRate).NAKAZILO), Decimal());
+    const QString hourly = unpaid.isZero() ? QStringLiteral("Kovač Marija")
+                                           : QStringLiteral("Kovač Marija (%1)").arg(unpaid.toDisplay());
+    EXPECT_EQ(run.warnings().allowanceNotEntered, QStringList{hourly});
+    EXPECT_EQ(run.warnings().allowanceNothingLeft, QStringList{QStringLiteral("Novak Janez (%1)").arg(owed.toDisplay())});
+    const mz::JobNotice &end = job.notices().last();
+    EXPECT_EQ(end.kind, mz::JobNotice::Warning);
+    EXPECT_TRUE(end.text.contains(QStringLiteral("OPOZORILO! Drugemu delu regresa ni vpisan znesek, zato ti delavci "
+                                                 "ne prejmejo ničesar: %1.").arg(hourly)))
+        << end.text.toStdString();
+    EXPECT_TRUE(end.text.contains(QStringLiteral("OPOZORILO! Od drugega dela regresa po prispevkih in dohodnini ne "
+                                                 "ostane nič")))
+        << end.text.toStdString();
+    EXPECT_TRUE(end.text.contains(QStringLiteral("polje »Drugi del regresa«"))) << end.text.toStdString();
+    EXPECT_FALSE(end.text.contains(QStringLiteral("Horvat Peter"))) << end.text.toStdString();
 }
 
 // A month calculated without a contribution that charges the pay says so at its end;

@@ -21,7 +21,10 @@
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace payroll;
@@ -271,6 +274,137 @@ TEST_F(FurtherRuns, ARegularMonthCalculatedOverAnAllowancesSheetAsksForItsPrepar
         ASSERT_EQ(prepareMonth(*f.ctx, 2012, 12, replace, preparing).outcome, PreparationResult::Done);
         ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 12));
         EXPECT_EQ(Decimal(m.row(w).K080), dec("40.00"));
+    }
+}
+
+// The rows of the sheet and the run's slips with their items, as text without the row
+// numbers the store gives them (the slip run writes its slips anew).
+QStringList rowsAndSlips(mz::Store &store, int year, int month)
+{
+    QStringList out;
+    const QString run = QStringLiteral(" WHERE \"LETO\" = %1 AND \"MESEC\" = %2").arg(year).arg(month);
+    for (const QString &select : {QStringLiteral("SELECT * FROM \"OBRACUN\""),
+                                  QStringLiteral("SELECT * FROM \"LISTA\"") + run,
+                                  QStringLiteral("SELECT * FROM \"POSTAVKELISTA\"") + run}) {
+        QStringList rows;
+        for (QSqlQuery q = store.exec(select); q.next();) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                if (q.record().fieldName(i) != QLatin1String("ROW_ID"))
+                    values << q.record().fieldName(i) + u'=' + q.value(i).toString();
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        out << rows;
+    }
+    return out;
+}
+
+// A run calculated and its slips made; again, with nothing changed: the same rows, slips
+// and end message. The end message.
+QString calculateTwice(Months &m, int year, int month, QDate paid)
+{
+    QString said[2];
+    QStringList kept[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        fixtures::RecordedJob job;
+        EXPECT_TRUE(CalculationRun(*m.f.ctx, year, month).run(job)) << year << "/" << month;
+        said[pass] = job.notices().isEmpty() ? QString() : job.notices().last().text;
+        m.paySlips(year, month, paid);
+        kept[pass] = rowsAndSlips(*m.f.store, year, month);
+    }
+    EXPECT_EQ(kept[1], kept[0]) << year << "/" << month << ": calculated again with nothing changed";
+    EXPECT_EQ(said[1], said[0]);
+    return said[0];
+}
+
+// The paragraph of an end message that holds `words`, or empty.
+QString paragraphWith(const QString &text, const QString &words)
+{
+    for (const QString &p : text.split(QStringLiteral("||")))
+        if (p.contains(words))
+            return p;
+    return {};
+}
+
+// A holiday allowance in two parts: 400.00 with May's pay (run 2012/13; the hourly
+// worker has none, his row's amount cleared), June, then the second part (2012/14) with
+// June's pay, its amount entered in the header, on the rows or nowhere. Each run is
+// calculated twice: the rows and slips stay; the second part pays what was entered for
+// it, and the end names whom a row pays nothing and why.
+TEST_F(FurtherRuns, ASecondPartPaysWhatWasEnteredForItHoweverOftenItIsCalculated)
+{
+    const qint32 monthly = fixtures::kWorkerMonthly, hourly = fixtures::kWorkerHourly,
+                 flat = fixtures::kWorkerFlatRate, loan = fixtures::kWorkerLoan;
+    const QList<qint32> workers{monthly, hourly, flat, loan};
+    const struct {
+        const char *where;
+        const char *header;                          // the header's "Bruto znesek Regresa"
+        std::map<qint32, const char *> typed;        // "Drugi del regresa" typed after the preparation
+        std::map<qint32, const char *> paid;         // the second part each is paid
+    } cases[] = {
+        {"in the header, one row changed", "292.00", {{loan, "150.00"}},
+         {{monthly, "292.00"}, {hourly, "292.00"}, {flat, "292.00"}, {loan, "150.00"}}},
+        {"on the rows", "0", {{monthly, "250.00"}, {hourly, "310.00"}, {flat, "180.00"}},
+         {{monthly, "250.00"}, {hourly, "310.00"}, {flat, "180.00"}, {loan, "0"}}},
+        {"in neither", "0", {}, {{monthly, "0"}, {hourly, "0"}, {flat, "0"}, {loan, "0"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        fixtures::CompanyFolder f;
+        Months m{f};
+        auto header = [&](int month, const std::function<void(PLACA &)> &change) {
+            PLACA h;
+            h.LETO = 2012;
+            h.MESEC = quint8(month);
+            ASSERT_TRUE(f.store->fetch(PLACA::KEY_LETOMESEC, h));
+            change(h);
+            f.store->put(h);
+        };
+        ASSERT_NO_FATAL_FAILURE(m.regularMonth(2012, 5));
+        m.header(2012, 13, HolidayAllowanceRun, 2012, 5);
+        ASSERT_NO_FATAL_FAILURE(header(13, [](PLACA &h) { h.ZNESEKREGRESA = dec("400.00"); }));
+        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
+        {
+            OBRACUN r = m.row(hourly);
+            r.K026 = 0;
+            f.store->put(r);
+        }
+        const QString firstEnd = calculateTwice(m, 2012, 13, QDate(2012, 6, 5));
+        // The first part's row paying nothing is named, with why.
+        const QString firstNamed = paragraphWith(firstEnd, QStringLiteral("ni vpisan"));
+        EXPECT_TRUE(firstNamed.contains(mz::rightTrimmed(m.worker(hourly).IME))) << firstEnd.toStdString();
+        EXPECT_FALSE(firstNamed.contains(mz::rightTrimmed(m.worker(monthly).IME))) << firstEnd.toStdString();
+        m.header(2012, 6, RegularRun);
+        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 6));
+        calculateTwice(m, 2012, 6, QDate(2012, 7, 5));
+
+        m.header(2012, 14, HolidayAllowanceSecondPart, 2012, 6);
+        ASSERT_NO_FATAL_FAILURE(header(14, [&](PLACA &h) { h.ZNESEKREGRESA = dec(c.header); }));
+        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 14));
+        for (const auto &[worker, amount] : c.typed) {
+            OBRACUN r = m.row(worker);
+            r.K026_VNOS = dec(amount);
+            f.store->put(r);
+        }
+        const QString end = calculateTwice(m, 2012, 14, QDate(2012, 7, 5));
+        const QString unpaid = paragraphWith(end, QStringLiteral("ni vpisan"));
+        for (qint32 w : workers) {
+            SCOPED_TRACE(w);
+            const Decimal paid = dec(c.paid.at(w));
+            const Decimal first = w == hourly ? Decimal() : dec("400.00");
+            const OBRACUN row = m.row(w);
+            EXPECT_EQ(Decimal(row.BOD), paid);
+            EXPECT_EQ(Decimal(row.REGRESENABOD), first);
+            EXPECT_EQ(Decimal(row.K026), first + paid);   // the whole allowance the tax is taken on
+            EXPECT_EQ(Decimal(m.slip(2012, 14, w).BOD), paid);
+            EXPECT_EQ(m.item(2012, 14, w, "026"), paid);
+            if (!paid.isZero()) {
+                EXPECT_GT(Decimal(row.NAKAZILO), Decimal());
+            }
+            // A row paying nothing is named at the end, with why; one that pays is not.
+            EXPECT_EQ(unpaid.contains(mz::rightTrimmed(m.worker(w).IME)), paid.isZero()) << end.toStdString();
+        }
     }
 }
 

@@ -36,6 +36,12 @@ protected:
         s.DOHODNINA = d(tax);
         store->add(s);
     }
+    // The allowance the clerk enters for the header's kind of run: the gross allowance
+    // (026), or a second part's "Drugi del regresa".
+    void enter(const Decimal &amount)
+    {
+        (header.TIP == HolidayAllowanceSecondPart ? row.K026_VNOS : row.K026) = amount;
+    }
     bool calculate()
     {
         messages.clear();
@@ -166,8 +172,7 @@ TEST_F(HolidayRowTest, FlatRateWorkersPayTheirRateInBothKinds)
     };
     for (const auto &c : cases) {
         header.TIP = c.kind;
-        row.K026 = d(c.entered);
-        row.K026_VNOS = 0;
+        enter(d(c.entered));
         ASSERT_TRUE(calculate());
         EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("25.00")) << int(c.kind);
         EXPECT_EQ(Decimal(row.K195), d(c.taxBase)) << int(c.kind);
@@ -223,8 +228,7 @@ TEST_F(HolidayRowTest, BothKindsChargeWhatTheWorkerAndTheEmployerBearOnTheAllowa
     slip(5, "1000", "221", "80");
     for (quint8 kind : {quint8(HolidayAllowanceRun), quint8(HolidayAllowanceSecondPart)}) {
         header.TIP = kind;
-        row.K026 = d("1200");
-        row.K026_VNOS = 0;
+        enter(d("1200"));
         row.NEPLACANAODSOTNOST = d("600");
         row.NEIZPLACANARAZLIKA = d("100");
         ASSERT_TRUE(calculate());
@@ -247,7 +251,7 @@ TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
     benefit.KODA = "000";
     benefit.BRUTO = d("50");
     store->add(benefit);
-    row.K026 = d("600");           // the second part entered
+    enter(d("600"));                // the second part
 
     // The contributions are those of the whole 1,200.00 less those the first part bore
     // (22.10 % of 600.00 = 132.60); the whole allowance's taxable part is the first

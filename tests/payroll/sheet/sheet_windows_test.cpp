@@ -652,9 +652,10 @@ void SheetWindowsTest::holidayRunShowsItsTabs()
             QCOMPARE(t->currentIndex(), int(F_ObracunVudar::HolidayTab));
         }
         if (kind == 3) {
-            // the second part is typed apart; 026 shows the whole
+            // the second part is typed apart; 026 shows the whole an earlier calculation
+            // worked out, never proposed as the second part
             QVERIFY(edit(*f, "K026")->isReadOnly());
-            QCOMPARE(shown(*f, "K026_VNOS"), QString("700,00"));
+            QCOMPARE(shown(*f, "K026_VNOS"), QString("0,00"));
             type(*f, "K026_VNOS", "300,00");
             QTest::mouseClick(f->okButton(), Qt::LeftButton);
             QCOMPARE(Decimal(data.row(fixtures::kWorkerMonthly).K026_VNOS), dec("300.00"));

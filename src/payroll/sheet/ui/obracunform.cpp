@@ -683,12 +683,11 @@ bool F_ObracunVudar::init()
         hideField(QStringLiteral("K071_VNOS"));
     }
 
-    // The second part of the holiday allowance is typed apart from the whole.
+    // The second part of the holiday allowance is typed apart from the whole, which the
+    // calculation works out and 026 shows.
     if (pla.TIP == HolidayAllowanceSecondPart) {
         field(QStringLiteral("K026")).readOnly(true);
         mz::Window::setSkipped(field(QStringLiteral("K026")).editor(), true);
-        if (!viewing && Decimal(obr.K026_VNOS).isZero())
-            obr.K026_VNOS = Decimal(obr.K026);
     } else {
         hideField(QStringLiteral("K026_VNOS"));
     }
