@@ -133,6 +133,10 @@ void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker,
         w.seniorityWithoutTable << name;
     if (empty.tenure && tenureYears(year, month, hired) >= 1)
         w.tenureWithoutTable << name;
+    // A worker marked for the fixed supplement gets the settings' amount of 021 in place
+    // of what was typed on the sheet: with none set, he gets 0.
+    if (worker.DODATEKVZNESKU == 1 && mz::Decimal(settings.calc.koda021).isZero())
+        w.fixedSupplementUnset << name;
 }
 
 QString settingsRefusal(const RunSettings &s)
@@ -244,6 +248,12 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
         {w.seniorityWithoutTable,
          "Šifrant »Minulo delo« je prazen, zato delavci z delovno dobo nimajo dodatka za minulo delo: %1.|Odstotke "
          "po letih delovne dobe vpišite v Šifranti › Plače › Minulo delo."},
+        {w.fixedSupplementUnset,
+         "Delavci z označenim »Dodatek v znesku (koda 021)« dobijo pri kodi 021 znesek nastavitve »Dodatek za 021« "
+         "namesto zneska, vpisanega pri obračunu; nastavitev je 0,00, zato je njihov dodatek 021 enak 0: %1.|Znesek "
+         "vpišite v Šifranti › Plače › Nastavitve programa, zavihek »5 Nadure in dodatki«, polje »Dodatek za 021«, "
+         "in ponovite obračun. Delavcu, ki naj dobi znesek, vpisan pri obračunu, v Šifranti › Plače › Delavci, "
+         "zavihek »Plača«, izključite »Dodatek v znesku (koda 021)«."},
         {w.tenureWithoutTable,
          "Šifrant »Stalnost« je prazen, zato delavci z leti v podjetju nimajo dodatka za stalnost: %1.|Če ga "
          "plačujete, odstotke po letih vpišite v Šifranti › Plače › Stalnost; če ga ne, vpišite tam 0 let z 0 %."},

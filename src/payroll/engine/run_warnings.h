@@ -6,9 +6,9 @@
 // in the contribution list (the slips then carry none). And what is missing from the
 // data, each naming its workers and where it is mended: children without the relief
 // for them, a general relief percent the calculation does not apply, meals, commuting
-// or kilometres paid at 0 for want of a rate, and years of service or with the company
-// without a seniority or tenure table. A holiday allowance's run names the rows that
-// pay nothing, and why.
+// or kilometres paid at 0 for want of a rate, years of service or with the company
+// without a seniority or tenure table, and a fixed supplement (021) whose amount in the
+// settings is 0. A holiday allowance's run names the rows that pay nothing, and why.
 
 #include "data/tables.h"
 #include "payroll/engine/run_settings.h"
@@ -35,6 +35,7 @@ struct RunWarnings {
     QStringList kilometresWithoutRate;   // kilometres, no rate per kilometre
     QStringList seniorityWithoutTable;   // years of service, the seniority table empty
     QStringList tenureWithoutTable;      // years with the company, the tenure table empty
+    QStringList fixedSupplementUnset;    // marked for the fixed amount of 021, the settings' amount 0
     // Net mode: the workers whose entered net no gross gives to the cent, each with the
     // net reached, "Ime (1.500,01 namesto 1.500,00)".
     QStringList netNotReached;
@@ -74,7 +75,7 @@ struct RunWarnings {
                !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty() ||
                !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty() ||
                !noPayout.isEmpty() || !belowMinimumWage.isEmpty() || !allowanceNotEntered.isEmpty() ||
-               !allowanceNothingLeft.isEmpty();
+               !allowanceNothingLeft.isEmpty() || !fixedSupplementUnset.isEmpty();
     }
 };
 

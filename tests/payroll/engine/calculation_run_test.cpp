@@ -1367,7 +1367,7 @@ TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
         return Lists{{"children", w.childrenWithoutRelief}, {"percent", w.reliefPercent},
                      {"meals", w.mealsWithoutRate},         {"commuting", w.commutingAtZero},
                      {"km", w.kilometresWithoutRate},       {"seniority", w.seniorityWithoutTable},
-                     {"tenure", w.tenureWithoutTable}};
+                     {"tenure", w.tenureWithoutTable},      {"fixed 021", w.fixedSupplementUnset}};
     };
     const QString monthly = QStringLiteral("Novak Janez"), hourly = QStringLiteral("Kovač Marija");
     const struct {
@@ -1405,11 +1405,20 @@ TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
          "Šifranti › Plače › Minulo delo"},
         {"no tenure table", [&] { store->removeWhere(STALNOST::table(), {}); }, "tenure", {monthly, hourly},
          "Šifranti › Plače › Stalnost"},
+        // a worker marked for the fixed supplement gets the settings' amount of 021, 0 when none is set
+        {"a fixed supplement, its amount not set",
+         [&] { worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.DODATEKVZNESKU = 1; }); }, "fixed 021", {hourly},
+         "Šifranti › Plače › Nastavitve programa, zavihek »5 Nadure in dodatki«, polje »Dodatek za 021«"},
+        {"a fixed supplement with its amount", [&] {
+             worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.DODATEKVZNESKU = 1; });
+             mz::IniFile(GLO::IMEINI.get()).write("Spolosno", "Koda 021", "45.50");
+         }, nullptr, {}, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         mz::Transaction tx(*store);   // each case from the fixture as it was
         GLO::VNOSMALICA = 0;
+        mz::IniFile(GLO::IMEINI.get()).write("Spolosno", "Koda 021", "0");
         c.change();
         store->removeWhere(OBRACUN::table(), {});
         for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly}) {
