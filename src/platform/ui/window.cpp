@@ -402,7 +402,9 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::FocusIn) {
+    // The window watches its top-level QWindow too (to know when it is exposed), and that
+    // window gets focus events of its own: only a widget's focus selects a field.
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         // After the focus came: a click places the cursor only after the focus moved.
         QWidget *w = static_cast<QWidget *>(watched);
         if (auto *le = qobject_cast<QLineEdit *>(w); le && le->property("mzSelectsOnFocus").toBool()) {
