@@ -6,7 +6,9 @@
 // statements prepared once as the store keeps the program's, each order added as it is
 // formed (formOrders below); its table must be the program's, order by order and column
 // by column, every column of every order worked out from the source rows, the settings
-// and the month. The two take turns three times from the month as it stood before the
+// and the month. One worker in 31 has an account that fails its check (failsCheck): the
+// probe numbers and refuses his orders from what his row holds, and the orders the
+// program refused must be those, number by number. The two take turns three times from the month as it stood before the
 // run, each keeping its best (the machine is shared); the ratio is the counter "ratio",
 // beside the peak memory growth of the program's first run. Under callgrind the two are
 // told apart, each with its transaction, by --toggle-collect='*programTurn*' and
@@ -55,21 +57,43 @@ int nationalCheck(const std::string &thirteen)
     return 98 - r;
 }
 
+// The IBAN check digits of a Slovenian account's fifteen digits: 98 less the remainder
+// by 97 of them followed by "SI" as 28 18 and "00". They are 56 exactly when the fifteen
+// pass their national check.
+int ibanCheck(const std::string &fifteen)
+{
+    int r = 0;
+    for (const char c : fifteen + "281800")
+        r = (r * 10 + (c - '0')) % 97;
+    return 98 - r;
+}
+
+// Whether the i-th generated worker's account fails its check: one in 31, in every form
+// below (the first of them, worker 5, in the domestic form with its dash).
+bool failsCheck(int i) { return i % 31 == 5; }
+
 // The i-th generated worker's account at one of a few banks, its eight digits his own,
 // written as clerks type them: mostly in groups of four, some in the electronic form,
-// a few in lower case, a few in the domestic form with its dash.
+// a few in lower case, a few in the domestic form with its dash. An account that fails
+// its check (failsCheck) has national check digits other than its own; written as an
+// IBAN, every other one keeps "SI56" (the IBAN's own test fails too) and the rest have
+// IBAN check digits worked out for what they hold, so that the IBAN's own test passes
+// them and only the national check refuses them.
 QString workerAccount(int i)
 {
     static const char *const banks[] = {"02010", "02340", "03100", "04430", "05100", "06000", "10100", "19100"};
     char digits[32];
     std::snprintf(digits, sizeof digits, "%s%08d", banks[i % 8], int((qint64(i) * 7919 + 1234567) % 100000000));
     const std::string thirteen(digits);
+    const int national = nationalCheck(thirteen);
     char check[8];
-    std::snprintf(check, sizeof check, "%02d", nationalCheck(thirteen));
-    const QString fifteen = QString::fromLatin1(thirteen + check);
+    std::snprintf(check, sizeof check, "%02d", failsCheck(i) ? (national + 1 + i % 9) % 100 : national);
+    const std::string fifteenDigits = thirteen + check;
+    const QString fifteen = QString::fromStdString(fifteenDigits);
     if (i % 23 == 5)
         return fifteen.left(5) + QLatin1Char('-') + fifteen.mid(5);
-    const QString iban = QStringLiteral("SI56") + fifteen;
+    const int checkDigits = failsCheck(i) && i % 2 == 1 ? ibanCheck(fifteenDigits) : 56;
+    const QString iban = QStringLiteral("SI%1").arg(checkDigits, 2, 10, QChar('0')) + fifteen;
     if (i % 3 == 1)
         return iban;
     QString paper;
@@ -509,7 +533,14 @@ std::string_view checkedAccount(std::string_view s, char (&out)[64])
 // and rate (the tax advance by its name) and its purpose is the row's, one paying several
 // names them all (groupText); each takes the purpose code, category, recipient, model and
 // reference of the levy that opened it.
-void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
+// An order the probe refuses for its recipient: its number, its amount in cents and,
+// for a worker's order, the worker (else -1).
+struct Refused {
+    sqlite3_int64 number, cents, worker;
+    bool operator==(const Refused &) const = default;
+};
+
+void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink, std::vector<Refused> *refused)
 {
     sqlite3 *db = p.db;
     const Insert add{db, p.insert};
@@ -665,8 +696,10 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
     add.number(Due, dueDay);
     for (const Levy &l : levies) {
         next();
-        if (l.refused)
+        if (l.refused) {
+            refused->push_back({number, l.amount, -1});
             continue;
+        }
         // An order paying several levies names them all: its description within the 50
         // characters it holds, its purpose within the 42 the form prints.
         const bool group = l.names.size() > 1;
@@ -711,6 +744,8 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         add.text(RecipientModel, rightTrimmed(view(p.settings, 13)));
         add.text(RecipientReference, quotaReference);
         add.step();
+    } else if (quota > 0) {
+        refused->push_back({number, quota, -1});
     }
     sqlite3_reset(p.settings);
 
@@ -740,9 +775,13 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
             // the supplements paid apart, the net-pay order pays the rest of the transfer
             const sqlite3_int64 supplements = sqlite3_column_int64(p.slips, 2);
             if (name.empty() || to.empty()) {
+                const sqlite3_int64 id = sqlite3_column_int64(p.slips, 0);
                 next();
-                if (supplements != 0)
+                refused->push_back({number, sqlite3_column_int64(p.slips, 1) - supplements, id});
+                if (supplements != 0) {
                     next();
+                    refused->push_back({number, supplements, id});
+                }
                 sqlite3_reset(p.worker);
                 continue;
             }
@@ -788,6 +827,7 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         next();
         const std::string_view recipientAccount = checkedAccount(column(3), buffer);
         if (recipientAccount.empty()) {
+            refused->push_back({number, sqlite3_column_int64(p.totals, 2), -1});
             sqlite3_reset(to);
             continue;
         }
@@ -861,8 +901,10 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         }
         next();
         // A creditor's account that fails its check: each instalment numbered and refused.
-        if (c->second.account.empty())
+        if (c->second.account.empty()) {
+            refused->push_back({number, net, -1});
             continue;
+        }
         add.number(Amount, net);
         add.step();
     }
@@ -874,9 +916,12 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
 
 // The probe's turn on the program's database as the run left it: the program's orders
 // taken out (kept for the comparison), the probe's made again (formOrders, timed), and
-// the two tables compared order by order and column by column. Returns the
-// milliseconds; `differs` tells where the probe's table is not the program's.
-double probeMs(Probe &p, const payments::MonthOrderInput &in, std::string *differs)
+// the two tables compared order by order and column by column, then the orders the
+// program refused (`programRefused`) with those the probe refused, one by one: the
+// number, the amount and, for a worker's order, the worker. Returns the milliseconds;
+// `differs` tells where the probe's table or refusals are not the program's.
+double probeMs(Probe &p, const payments::MonthOrderInput &in, const QList<payments::RefusedOrder> &programRefused,
+               std::string *differs)
 {
     const Rows program = storedOrders(p.db);
     p.connection.exec("DELETE FROM NALOGI");
@@ -885,9 +930,10 @@ double probeMs(Probe &p, const payments::MonthOrderInput &in, std::string *diffe
     // rows it took out.
     p.connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     qint64 sink = 0;
+    std::vector<Refused> refused;
     QElapsedTimer t;
     t.start();
-    formOrders(p, in, &sink);
+    formOrders(p, in, &sink, &refused);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     benchmark::DoNotOptimize(sink);
 
@@ -902,6 +948,22 @@ double probeMs(Probe &p, const payments::MonthOrderInput &in, std::string *diffe
             if (probed[r][size_t(c)] != program[r][size_t(c)])
                 *differs = "order " + std::to_string(r + 1) + ", column " + (c == 0 ? "ROW_ID" : kOrderColumns[c - 1]) +
                            " differs from the program's";
+    if (!differs->empty())
+        return ms;
+    if (refused.empty())
+        *differs = "no order was refused: the month has no account that fails its check";
+    else if (size_t(programRefused.size()) != refused.size())
+        *differs = "the probe refused " + std::to_string(refused.size()) + " orders, the program " +
+                   std::to_string(programRefused.size());
+    for (size_t r = 0; r < refused.size() && differs->empty(); ++r) {
+        const payments::RefusedOrder &o = programRefused[qsizetype(r)];
+        const bool toWorker = o.kind == payments::OrderKind::NetPayWorker || o.kind == payments::OrderKind::Supplements;
+        const Refused program{o.number, o.amount.toUnits(2), toWorker ? o.key : -1};
+        if (!(program == refused[r]))
+            *differs = "refused order " + std::to_string(refused[r].number) + " (worker " +
+                       std::to_string(refused[r].worker) + ") is not the program's refused order " +
+                       std::to_string(program.number) + " (worker " + std::to_string(program.worker) + ")";
+    }
     return ms;
 }
 
@@ -942,7 +1004,7 @@ void MonthOrdersOfARun(benchmark::State &state)
         state.SkipWithError("the month before the run holds orders");
     // The machine is shared: the two take turns three times and each keeps its best.
     double programMs = 0, probeBest = 0;
-    qint64 stored = 0;
+    qint64 stored = 0, refusedOrders = 0;
     long peakGrowth = 0;
     Probe probe(company.store->path());
     for (int round = 0; round < bench::turns(3); ++round) {
@@ -958,14 +1020,15 @@ void MonthOrdersOfARun(benchmark::State &state)
         if (round == 0)
             peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
         stored = r.totals.stored;
+        refusedOrders = r.totals.refused.size();
 
-        if (r.outcome != payments::MonthOrderResult::Done || !r.totals.refused.isEmpty())
-            state.SkipWithError("the run did not store every order");
+        if (r.outcome != payments::MonthOrderResult::Done)
+            state.SkipWithError("the run stored no orders");
         company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         std::string differs;
         if (round == 0)
             malloc_trim(0); // the probe's first turn pays for its pages as the program's did
-        const double limit = probeMs(probe, in, &differs);
+        const double limit = probeMs(probe, in, r.totals.refused, &differs);
         if (!differs.empty())
             state.SkipWithError(differs.c_str());
         programMs = round == 0 ? ms : std::min(programMs, ms);
@@ -974,6 +1037,7 @@ void MonthOrdersOfARun(benchmark::State &state)
     for (auto _ : state)
         state.SetIterationTime(programMs / 1000);
     state.counters["orders"] = double(stored);
+    state.counters["refused"] = double(refusedOrders);
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeBest;
     state.counters["ratio"] = programMs / probeBest;
