@@ -1,6 +1,7 @@
 // Over a year of 1,000, of 10,000 and of 50,000 workers (year_company.h): gathering its pay slips
-// (twelve a worker, four items and nine contribution lines each, a tenth of them a tenth
-// line charged on unpaid absence) into the M-4 year rows and month rows, beside the limit
+// (twelve a worker, four items and nine contribution lines each, a tenth of them a line
+// more charged on unpaid absence, and two months in three of every seventh worker a line
+// more on the unpaid difference to the minimum wage) into the M-4 year rows and month rows, beside the limit
 // probe (month_probe.h) that reads only the columns the rows are made of (the company's
 // and the workers' hours funds and dates, the slips' run and worker, the items' code,
 // quantity and gross, the contribution lines' code, side and amount of the codes that
@@ -21,13 +22,20 @@
 
 namespace {
 
-// The contribution charged on unpaid absence and borne by the employer, kept on the
-// worker's side of the list, as a folder may have it.
-constexpr qint16 kOnUnpaidAbsence = 306;
+// The contributions charged on unpaid absence and on the unpaid difference to the
+// minimum wage, both borne by the employer and kept on the worker's side of the list,
+// as a folder may have them.
+constexpr qint16 kOnUnpaidAbsence = 306, kOnUnpaidDifference = 305;
+
+// Whether the slip of `worker` for `month` has an unpaid difference to the minimum wage:
+// two months in three of every seventh worker.
+bool hasUnpaidDifference(qint32 worker, int month) { return worker % 7 == 3 && month % 3 != 0; }
 
 // Every slip of the year its contribution lines, the law's rates on its gross (the
-// worker's 301-304, the employer's 401-405), and every tenth worker's one more on unpaid
-// absence, which the run keeps on the employer's side; once for each year.
+// worker's 301-304, the employer's 401-405), every tenth worker's one more on unpaid
+// absence and one more on the unpaid difference where the slip has one
+// (hasUnpaidDifference), each of the two kept by the run on the employer's side; once for
+// each year.
 void addContributionLines(bench::YearCompany &year)
 {
     static std::set<const bench::YearCompany *> done;
@@ -43,6 +51,14 @@ void addContributionLines(bench::YearCompany &year)
     pri.PROCENT = mz::Decimal::parse(QStringLiteral("24.350"));
     pri.NEPLACANAODSOTNOST = 1;
     store.add(pri);
+    PRISPEVKI difference;
+    difference.clear();
+    difference.SIFRA = kOnUnpaidDifference;
+    difference.NAZIV = QStringLiteral("PIZ od neizplačane razlike do minimalne plače");
+    difference.TIP = QStringLiteral("2");
+    difference.PROCENT = pri.PROCENT;
+    difference.NEIZPLACANARAZLIKA = 1;
+    store.add(difference);
     const struct {
         qint16 code;
         const char *side;
@@ -73,6 +89,17 @@ void addContributionLines(bench::YearCompany &year)
             p.TIP = QStringLiteral("1");
             p.PROCENT = pri.PROCENT;
             p.ZNESEK = mz::Decimal::fromUnits(4870 + l.MESEC, 2);
+            store.add(p);
+        }
+        if (hasUnpaidDifference(l.ID, l.MESEC)) {
+            p.clear();
+            p.LETO = l.LETO;
+            p.MESEC = l.MESEC;
+            p.ID = l.ID;
+            p.SIFRA = kOnUnpaidDifference;
+            p.TIP = QStringLiteral("1");
+            p.PROCENT = difference.PROCENT;
+            p.ZNESEK = mz::Decimal::fromUnits(2588 + 7 * l.MESEC + l.ID % 13, 2);
             store.add(p);
         }
     }
