@@ -13,10 +13,15 @@
 //   1,000, 10,000 and 50,000 workers: the file built again from the data and compared
 //   with the one in the data folder, then copied, beside a probe doing the same through
 //   SQLite's C API and stdio (its peak memory, too, the same at every size).
-// - deleting months 1-15 of that gathered year, and of years of 1,000 and 50,000 workers
-//   (every item goes, every total with it; the peak memory the same at every size), beside the probe reading the same items and totals
-//   and doing the same deletes through SQLite's C API: the items in one statement, as
-//   the program deletes them, the totals one by one.
+// - deleting months 4-9 of that gathered year, and of years of 1,000 and 50,000 workers
+//   (the peak memory the same at every size): every worker's total of pay reduced by his
+//   items of those months, which go, while those of the months kept stay; every seventh
+//   worker's holiday allowance of June, its only item, goes with its total; every
+//   eleventh worker's total typed by hand without items stays. Beside it the probe
+//   reads the same items and totals and does the same writes through SQLite's C API:
+//   the items deleted in one statement, as the program deletes them, the totals one by
+//   one; each total left, its amounts worked out from the totals and items before the
+//   run, must be the program's.
 // "ratio" is program / probe.
 
 #include "size.h"
@@ -486,53 +491,127 @@ void gatherYear(bench::YearCompany &year)
     tx.commit();
 }
 
-// The probe reads the items and the totals whole and deletes the items in one
-// statement, as the program does; the totals go one by one, as the program removes
-// each total its items leave empty.
-const probe::Reads kDeletionReads{{
-                                      "SELECT * FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 15 "
-                                      "ORDER BY LETO, MESEC, ID_DELAVEC, ID_PREJEMEK, ROW_ID",
-                                      "SELECT * FROM DOHODNINA WHERE LETO = 2012 ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK",
-                                  },
-                                  false,
-                                  {{"DOHODNINAPOSTAVKA",
-                                    "DELETE FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 15"}}};
+// The months deleted: the items of the months before and after them stay.
+constexpr int kFirstDeleted = 4, kLastDeleted = 9;
+const std::string kDeletedMonths =
+    "MESEC BETWEEN " + std::to_string(kFirstDeleted) + " AND " + std::to_string(kLastDeleted);
 
-// What is left of the year: no item of months 1-15, no total without an item.
-const std::vector<probe::Expected> kDeletionFigures{
-    {"the items left", "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC NOT BETWEEN 1 AND 15",
-     "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012"},
-    // The totals of the items outside the months joined to them once each: asked total by
-    // total, SQLite would look for each one's items among all the year's items.
-    {"the totals left",
-     "SELECT COUNT(*) FROM (SELECT DISTINCT ID_DELAVEC, ID_PREJEMEK FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND "
-     "MESEC NOT BETWEEN 1 AND 15) p JOIN DOHODNINA t ON t.LETO = 2012 AND t.ID_DELAVEC = p.ID_DELAVEC AND "
-     "t.ID_PREJEMEK = p.ID_PREJEMEK",
-     "SELECT COUNT(*) FROM DOHODNINA WHERE LETO = 2012"},
-};
+// Beside the gathered year, once: every seventh worker's holiday allowance paid with
+// June's pay (income code 1102, its one item in June and its total) and every eleventh
+// worker's total of other income typed by hand, without items (code 1103).
+void addDeletionRows(bench::YearCompany &year)
+{
+    mz::Store &store = *year.store;
+    if (store.count(DOHODNINA::table(), mz::Where().eq("LETO", bench::kYear).eq("ID_PREJEMEK", 1102)) > 0)
+        return;
+    mz::Transaction tx(store);
+    DOHODNINAPOSTAVKA item;
+    DOHODNINA total;
+    for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + year.workers; ++i) {
+        if (i % 7 == 0) {
+            item.clear();
+            item.LETO = bench::kYear;
+            item.MESEC = 6;
+            item.ID_DELAVEC = i;
+            item.ID_PREJEMEK = 1102;
+            item.DATUM = QDate(bench::kYear, 7, 5);
+            item.BRUTO = mz::Decimal::fromUnits(70000 + i % 101, 2);
+            item.AKONTACIJA = mz::Decimal::fromUnits(11000 + i % 37, 2);
+            store.add(item);
+            total.clear();
+            total.LETO = bench::kYear;
+            total.ID_DELAVEC = i;
+            total.ID_PREJEMEK = 1102;
+            total.DAVCNASTEVILKA = QStringLiteral("50223054");
+            total.BRUTO = item.BRUTO;
+            total.AKONTACIJA = item.AKONTACIJA;
+            store.add(total);
+        }
+        if (i % 11 == 0) {
+            total.clear();
+            total.LETO = bench::kYear;
+            total.ID_DELAVEC = i;
+            total.ID_PREJEMEK = 1103;
+            total.DAVCNASTEVILKA = QStringLiteral("50223054");
+            total.BRUTO = mz::Decimal::fromUnits(25000 + i % 53, 2);
+            total.AKONTACIJA = mz::Decimal::fromUnits(5000, 2);
+            store.add(total);
+        }
+    }
+    tx.commit();
+}
 
-// Deleting months 1-15 of the gathered year of 1,000, 10,000 and 50,000 workers, whose
+// The probe reads the year's items and totals whole and deletes the items in one
+// statement, as the program does; the totals are reduced or deleted one by one, as the
+// program writes each total as its items end.
+const probe::Reads kDeletionReads{
+    {
+        "SELECT * FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK, ROW_ID",
+        "SELECT * FROM DOHODNINA WHERE LETO = 2012 ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK",
+    },
+    false,
+    {{"DOHODNINAPOSTAVKA", "DELETE FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND " + kDeletedMonths}}};
+
+// What is left of the year, from the items and totals before the run: the items of the
+// months kept; every total with an item kept or with none at all, each amount less what
+// its items of the deleted months held (a total whose items were all deleted goes).
+std::vector<probe::Expected> deletionFigures()
+{
+    const std::string amounts[] = {"BRUTO",     "STROSKI",       "AKONTACIJA",       "AKONTACIJATUJINA",
+                                   "PRISPEVKI", "SAMOPRISPEVKI", "SINDIKATCLANARINA"};
+    std::string taken, left, program;
+    for (const std::string &a : amounts) {
+        taken += ", SUM(CASE WHEN " + kDeletedMonths + " THEN " + a + " ELSE 0 END) " + a;
+        left += ", t." + a + " - COALESCE(p." + a + ", 0)";
+        program += ", " + a;
+    }
+    return {
+        {"the items left", "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND NOT " + kDeletedMonths,
+         "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012"},
+        // The items grouped once and joined to the totals: asked total by total, SQLite
+        // would look for each one's items among all the year's items.
+        {"each total left",
+         "SELECT t.ID_DELAVEC, t.ID_PREJEMEK" + left + " FROM DOHODNINA t LEFT JOIN (SELECT ID_DELAVEC, ID_PREJEMEK" +
+             taken + ", SUM(" + kDeletedMonths + ") deleted, COUNT(*) items FROM DOHODNINAPOSTAVKA " +
+             "WHERE LETO = 2012 GROUP BY ID_DELAVEC, ID_PREJEMEK) p " +
+             "ON p.ID_DELAVEC = t.ID_DELAVEC AND p.ID_PREJEMEK = t.ID_PREJEMEK WHERE t.LETO = 2012 " +
+             "AND NOT (COALESCE(p.deleted, 0) > 0 AND p.deleted = p.items) ORDER BY t.ID_DELAVEC, t.ID_PREJEMEK",
+         "SELECT ID_DELAVEC, ID_PREJEMEK" + program + " FROM DOHODNINA WHERE LETO = 2012 " +
+             "ORDER BY ID_DELAVEC, ID_PREJEMEK"},
+    };
+}
+
+// Deleting months 4-9 of the gathered year of 1,000, 10,000 and 50,000 workers, whose
 // peak memory is to be the same.
 void IncomeTaxDeletionOfAYear(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
     gatherYear(year);
-    const qint64 items = year.store->count(DOHODNINAPOSTAVKA::table(), mz::Where().eq("LETO", bench::kYear));
-    const QString program = year.store->path();
-    const QString before = year.dir.filePath("before-deletion.db");
+    addDeletionRows(year);
     annual::incometax::DeletionInput in;
     in.taxYear = bench::kYear;
-    in.fromMonth = 1;
-    in.toMonth = 15;
+    in.fromMonth = kFirstDeleted;
+    in.toMonth = kLastDeleted;
+    const qint64 items = year.store->count(
+        DOHODNINAPOSTAVKA::table(), mz::Where().eq("LETO", bench::kYear).between("MESEC", kFirstDeleted, kLastDeleted));
+    // The totals whose items all lie in the months: every seventh worker's holiday allowance.
+    const qint64 emptied =
+        year.store->count(DOHODNINA::table(), mz::Where().eq("LETO", bench::kYear).eq("ID_PREJEMEK", 1102));
+    const QString program = year.store->path();
+    const QString before = year.dir.filePath("before-deletion.db");
+    const std::vector<probe::Expected> figures = deletionFigures();
     for (auto _ : state)
-        probe::measureInTurns(state, *year.store, program, before, kDeletionReads, [&] {
-            mz::JobControl control;
-            mz::Transaction tx(*year.store);
-            const annual::incometax::DeletionResult r = annual::incometax::deleteMonths(*year.store, in, control);
-            tx.commit();
-            if (r.items != items)
-                state.SkipWithError("not every item was deleted");
-        }, 3, kDeletionFigures);
+        probe::measureInTurns(
+            state, *year.store, program, before, kDeletionReads,
+            [&] {
+                mz::JobControl control;
+                mz::Transaction tx(*year.store);
+                const annual::incometax::DeletionResult r = annual::incometax::deleteMonths(*year.store, in, control);
+                tx.commit();
+                if (r.items != items || r.totalsDeleted != emptied)
+                    state.SkipWithError("not every item of the months, or not every total they emptied, was deleted");
+            },
+            3, figures);
     // the year as gathered, for the benchmarks that follow
     probe::restore(*year.store, before);
     state.counters["items"] = double(items);
