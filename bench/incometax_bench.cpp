@@ -4,7 +4,8 @@
 //   peak memory is to be the 10,000's), beside the limit probe
 //   (month_probe.h) that reads the same slips and items in one pass each and writes the
 //   same rows through SQLite's C API;
-// - VIR.DAT of a year of three income codes per worker written to its file, beside a
+// - VIR.DAT of a year of 1,000, 10,000 and 50,000 workers, three income codes each,
+//   written to its file, beside a
 //   probe reading the same totals and each worker once through SQLite's C API and
 //   writing the same bytes with plain snprintf and unlocked stdio into a temporary file
 //   put in place as the program puts its own (the files compared byte for byte; each
@@ -256,8 +257,10 @@ template <class Out> qint64 probeVirLines(probe::Db &db, Out out)
     return n;
 }
 
-// The probe's VIR.DAT written with unlocked stdio into `target`, put in place durably.
-double probeVirFile(const QString &path, const QString &target, qint64 *lines)
+// The probe's VIR.DAT written with unlocked stdio into `target`, put in place durably. Kept
+// a function of its own: under callgrind, --toggle-collect='*probeVirFile*' counts the
+// probe's turns and --toggle-collect='*buildVirFile*' the program's.
+[[gnu::noinline]] double probeVirFile(const QString &path, const QString &target, qint64 *lines)
 {
     probe::Db db(path);
     QElapsedTimer timer;
@@ -279,7 +282,7 @@ QByteArray readAll(const QString &path)
 
 void VirFileOfAYear(benchmark::State &state)
 {
-    bench::YearCompany &year = bench::yearCompany();
+    bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
     addTotals(year);
     year.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     double programMs = 0, probeMs = 0;
@@ -323,7 +326,11 @@ void VirFileOfAYear(benchmark::State &state)
     state.counters["lines"] = double(lines);
     state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
-BENCHMARK(VirFileOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(VirFileOfAYear)
+    ->Apply(bench::sizes<1000, 10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Whether the file open in `in` holds the bytes the probe makes from the rows of `db`
 // (probeVirLines), compared line by line as they are made, the file read in pieces into

@@ -144,19 +144,24 @@ template <class Whose> QByteArray namePart(const QString &text, const Whose &who
     }
 }
 
-// `n` in at least `width` digits, leading zeros.
-void appendNumber(QByteArray &out, quint64 n, int width)
+// `n` in at least `width` digits (leading zeros; 20 at most), then `after` when it is not
+// 0, made in a small buffer and appended at once: a line takes five amounts and its
+// number, and a byte appended at a time was most of the file's work.
+void appendNumber(QByteArray &out, quint64 n, int width, char after = 0)
 {
-    char digits[20];
-    int count = 0;
+    char field[22];
+    char *const digitsEnd = field + 20;
+    char *first = digitsEnd;
     do {
-        digits[count++] = char('0' + n % 10);
+        *--first = char('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    for (int i = count; i < width; ++i)
-        out += '0';
-    while (count > 0)
-        out += digits[--count];
+    while (digitsEnd - first < width && first > field)
+        *--first = '0';
+    char *end = digitsEnd;
+    if (after != 0)
+        *end++ = after;
+    out.append(first, end - first);
 }
 
 // The amount field appended: hundredths in twelve positions, "-" last when negative; false
@@ -169,9 +174,7 @@ bool appendAmount(QByteArray &out, const mz::Decimal &amount)
     const int64_t hundredths = amount.toUnits(2);
     const bool negative = hundredths < 0;
     const quint64 units = negative ? quint64(0) - quint64(hundredths) : quint64(hundredths);
-    appendNumber(out, units, negative ? 11 : 12);
-    if (negative)
-        out += '-';
+    appendNumber(out, units, negative ? 11 : 12, negative ? '-' : 0);
     return true;
 }
 
