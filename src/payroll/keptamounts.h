@@ -5,9 +5,11 @@
 // holiday allowance, its second part) works on the same rows but pays the allowance
 // alone, so its calculation clears every other pay-code amount of the row, and its
 // slip, recapitulation, orders and voucher carry only what it pays. What it cleared is
-// kept aside here (OBRACUNSHRANJENO) and the next regular month's preparation puts it
-// back, so that month pays what the month before the further runs left standing,
-// however many further runs came between, were calculated again or deleted.
+// kept aside here (OBRACUNSHRANJENO), with what stood on the row of a worker its
+// preparation leaves out (one who joins after its pay month), and the next regular
+// month's preparation puts it back, so that month pays what the month before the
+// further runs left standing, however many further runs came between, were calculated
+// again or deleted.
 
 #include "data/tables.h"
 #include "platform/store/groupreader.h"

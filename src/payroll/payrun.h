@@ -16,6 +16,10 @@ enum RunKind : quint8 { RegularRun = 1, HolidayAllowanceRun = 2, HolidayAllowanc
 // A further run of the year that pays a holiday allowance, its first part or its second:
 // its rows pay the allowance alone (payroll::paidByAllowanceRun).
 inline bool isAllowanceRun(quint8 kind) { return kind == HolidayAllowanceRun || kind == HolidayAllowanceSecondPart; }
+// A run whose rows the preparation sets up and the calculation works out: a regular
+// month and the further runs that pay a holiday allowance. Other kinds leave the rows as
+// the run before them left them.
+inline bool preparesRows(quint8 kind) { return kind == RegularRun || isAllowanceRun(kind); }
 
 // "Fiksno stevilo ur" (GLO:FIKSNOSTEVILOUR) read as a number: its leading digits,
 // 0 for blank or other text.

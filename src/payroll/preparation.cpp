@@ -170,14 +170,20 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
     EnteredInputs out;
     const SheetPeriod sheet = sheetPeriod(store);
     const bool sameMonth = sheet.state != SheetState::Unknown && sheet.year == year && sheet.month == month;
-    // Another month's sheet is worth a question only while nothing was paid from it: once its
-    // pay slips are made, its inputs are on them, even when a row was touched afterwards.
-    const bool neverCalculated = sheet.state == SheetState::Prepared && !sameMonth &&
-                                 !data::runHasSlips(store, data::Period{sheet.year, sheet.month});
-    if (!sameMonth && !neverCalculated)
+    // Another run's sheet is worth a question while nothing was paid from it, prepared or
+    // calculated: once its pay slips are made, its inputs are on them, even when a row was
+    // touched afterwards; a run deleted since has no use for them.
+    PLACA sheetRun;
+    sheetRun.LETO = sheet.year;
+    sheetRun.MESEC = quint8(sheet.month);
+    const bool unpaid = sheet.state != SheetState::Unknown && !sameMonth &&
+                        !data::runHasSlips(store, data::Period{sheet.year, sheet.month}) &&
+                        store.fetch(PLACA::KEY_LETOMESEC, sheetRun);
+    if (!sameMonth && !unpaid)
         return out;
     out.year = sheet.year;
     out.month = sheet.month;
+    out.calculated = unpaid && sheet.state == SheetState::Calculated;
 
     PLACA pla;
     pla.LETO = year;
@@ -223,9 +229,15 @@ QString replaceInputsQuestion(const EnteredInputs &in, int year, int month)
 {
     const bool same = in.year == year && in.month == month;
     QString text = same ? QStringLiteral("Podatki za obračun plače za %1 so že pripravljeni in imajo vpisane ure "
-                                         "ali zneske.").arg(periodText(year, month))
-                        : QStringLiteral("Podatki za obračun plače za %1 še niso obračunani, vpisane pa imajo ure "
-                                         "ali zneske.").arg(periodText(in.year, in.month));
+                                         "ali zneske.")
+                              .arg(periodText(year, month))
+                   : in.calculated
+                       ? QStringLiteral("Plača za %1 je izračunana, plačilnih list zanjo pa še ni; podatki za obračun "
+                                        "imajo vpisane ure ali zneske.")
+                             .arg(periodText(in.year, in.month))
+                       : QStringLiteral("Podatki za obračun plače za %1 še niso obračunani, vpisane pa imajo ure "
+                                        "ali zneske.")
+                             .arg(periodText(in.year, in.month));
     if (!in.replaced.isEmpty())
         text += QStringLiteral("||Priprava za %1 bi nadomestila vpisane ure in zneske delavcev: %2.")
                     .arg(periodText(year, month), names(in.replaced));
@@ -536,6 +548,15 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         del.ID = id;
         const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
         if (!found || !belongsInSheet(del, run.days)) {
+            // A further run leaves out a worker still on the books (one who joins after
+            // its pay month): what stands on his row is his, kept for the next regular
+            // month as the amounts a further run's calculation clears.
+            if (found && del.STATUS == 1 && pla.TIP != RegularRun) {
+                OBRACUN cleared;
+                cleared.clear();
+                cleared.ID = obr.ID;
+                keepClearedAmounts(store, obr, cleared);
+            }
             store.remove(obr);
             ++result.removed;
             continue;
@@ -563,7 +584,10 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     if (pla.TIP == RegularRun)
         kept.clear();
 
-    recordSheetPeriod(store, year, month, SheetState::Prepared);
+    // The rows are now this run's; a run of another kind (a management run) leaves them
+    // the run's before it, with their inputs.
+    if (preparesRows(pla.TIP))
+        recordSheetPeriod(store, year, month, SheetState::Prepared);
     result.leftOut = leftOutOfMonth(store, run);
     QString doneText = preparationDoneText();
     if (!result.partOfMonth.isEmpty())

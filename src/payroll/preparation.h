@@ -26,11 +26,12 @@ namespace payroll {
 
 // Hours and amounts entered on the sheet that a preparation would replace, or delete
 // with their rows. Asked about only when they belong to the month being prepared
-// again, or to a month prepared and never calculated: the normal step from a
-// calculated month to the next one replaces last month's inputs without a question.
+// again, or to a run with no pay slips yet, prepared or calculated: the normal step from
+// a paid month to the next one replaces last month's inputs without a question.
 struct EnteredInputs {
     int year = 0;              // the month the sheet's rows belong to
     int month = 0;
+    bool calculated = false;   // that other month is calculated (its slips not made)
     QStringList replaced;      // workers whose entered hours or amounts would be replaced
     QStringList removed;       // workers no longer active whose rows, with their inputs, would go
     bool any() const { return !replaced.isEmpty() || !removed.isEmpty(); }

@@ -5,7 +5,8 @@
 // prepared or calculated. That month is recorded here, in a one-row table of its own
 // beside the sheet, written in the same transaction as the rows it describes:
 //
-//   the month preparation        -> (year, month, Prepared)
+//   the month preparation        -> (year, month, Prepared), of a run whose rows it
+//                                   sets up (a management run's leaves them as they were)
 //   the calculation run          -> (year, month, Calculated)
 //   anything changing the inputs -> (same period, Prepared)
 //

@@ -17,9 +17,11 @@
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payslips/deletion.h"
+#include "platform/core/daycount.h"
 #include "platform/store/jobrun.h"
 #include "reports/cards/cardbuild.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -145,23 +147,54 @@ December readDecember(fixtures::CompanyFolder &f)
     return d;
 }
 
+// December after the further runs as December without them, table by table, to the cent.
+void expectSameDecember(const December &after, const December &without)
+{
+    for (const auto &[table, rows] : without) {
+        SCOPED_TRACE(table);
+        const QStringList &got = after.at(table);
+        EXPECT_EQ(got.size(), rows.size());
+        for (qsizetype i = 0; i < std::min(got.size(), rows.size()); ++i)
+            if (got[i] != rows[i]) {
+                ADD_FAILURE() << "after: " << got[i].toStdString() << "\nwithout: " << rows[i].toStdString();
+                break;
+            }
+    }
+}
+
 // What came between November and December.
 struct Between {
     const char *what;
     std::function<void(fixtures::RunMonths &)> run;
 };
 
-void autumn(fixtures::CompanyFolder &f, const Between &between, December &out)
+// A worker who joins on 1 November; after November's slips the clerk leaves a
+// garnishment and an allowance on his row for December.
+constexpr qint32 kJoiner = fixtures::kWorkerHourly;
+
+void autumn(fixtures::CompanyFolder &f, const Between &between, December &out, bool joiner = false)
 {
     GLO::VNOSMALICA = 1; // meals at the price entered on the row
     fixtures::RunMonths m{f};
     m.enter2013Reliefs();
+    if (joiner) {
+        DELAVCI d = f.worker(kJoiner);
+        d.DATUMPRIHODA = mz::dayNumber(QDate(2012, 11, 1));
+        f.store->put(d);
+    }
     m.header(2012, 10, payroll::RegularRun);
     ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 10));
     ASSERT_NO_FATAL_FAILURE(enterStandingAmounts(m));
     ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 10));
     ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 10, QDate(2012, 11, 5)));
     ASSERT_NO_FATAL_FAILURE(m.regularMonth(2012, 11));
+    if (joiner) {
+        OBRACUN r = m.row(kJoiner);
+        ASSERT_EQ(r.ID, kJoiner);
+        r.K080 = dec("35.00");
+        r.K086 = dec("12.00");
+        f.store->put(r);
+    }
     if (between.run) {
         ASSERT_NO_FATAL_FAILURE(between.run(m));
     }
@@ -264,17 +297,35 @@ TEST(FurtherRunsBetweenMonths, DecemberPaysTheAmountsLeftStandingWhateverFurther
             fixtures::CompanyFolder f;
             ASSERT_NO_FATAL_FAILURE(autumn(f, c, after));
         }
-        for (const auto &[table, rows] : without) {
-            SCOPED_TRACE(table);
-            const QStringList &got = after[table];
-            EXPECT_EQ(got.size(), rows.size());
-            for (qsizetype i = 0; i < std::min(got.size(), rows.size()); ++i)
-                if (got[i] != rows[i]) {
-                    ADD_FAILURE() << "after: " << got[i].toStdString() << "\nwithout: " << rows[i].toStdString();
-                    break;
-                }
-        }
+        expectSameDecember(after, without);
     }
+}
+
+// An allowance paid with October's pay leaves out the worker who joined in November,
+// taking his row off the sheet; December, prepared after it, gives him back what stood
+// on his row and pays him as it pays without the allowance between.
+TEST(FurtherRunsBetweenMonths, AWorkerAFurtherRunLeavesOutGetsBackWhatStoodOnHisRow)
+{
+    December without, after;
+    {
+        fixtures::CompanyFolder f;
+        ASSERT_NO_FATAL_FAILURE(autumn(f, {"no further run", {}}, without, true));
+    }
+    // without the allowance, December pays the joiner what stood on his row
+    const QStringList joinersItems =
+        without["POSTAVKELISTA"].filter(QRegularExpression(QStringLiteral("(^| )ID=%1 ").arg(kJoiner)));
+    for (const char *code : {"KODA=080", "KODA=086"})
+        ASSERT_FALSE(joinersItems.filter(QLatin1String(code)).isEmpty()) << code;
+    {
+        fixtures::CompanyFolder f;
+        const Between allowance{"the allowance paid with October's pay", [](fixtures::RunMonths &m) {
+                                    ASSERT_NO_FATAL_FAILURE(
+                                        m.furtherRun(2012, 13, payroll::HolidayAllowanceRun, 2012, 10));
+                                    EXPECT_EQ(m.row(kJoiner).ID, 0) << "left out of the allowance";
+                                }};
+        ASSERT_NO_FATAL_FAILURE(autumn(f, allowance, after, true));
+    }
+    expectSameDecember(after, without);
 }
 
 // The second part paid with December's pay, prepared after December was paid: its rows

@@ -690,6 +690,7 @@ TEST_F(Preparation, PreparingAgainOverEnteredHoursAsksAndNoChangesNothing)
 TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
 {
     addHeader();
+    addHeader(2012, 2); // month 4 has no run (deleted)
     ASSERT_EQ(prepare().outcome, PreparationResult::Done);
     const struct {
         const char *name;
@@ -702,9 +703,11 @@ TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
     } cases[] = {
         {"same month prepared", 3, SheetState::Prepared, false, 1, false, true},
         {"same month calculated", 3, SheetState::Calculated, false, 1, false, true},
-        {"last month calculated", 2, SheetState::Calculated, false, 1, false, false},
+        {"last month calculated, not paid", 2, SheetState::Calculated, false, 1, false, true},
         {"last month never calculated", 2, SheetState::Prepared, false, 1, false, true},
+        {"last month paid", 2, SheetState::Calculated, false, 1, true, false},
         {"last month paid, a row touched after", 2, SheetState::Prepared, false, 1, true, false},
+        {"last month's run deleted", 4, SheetState::Prepared, false, 1, false, false},
         {"no month recorded", 3, SheetState::Unknown, false, 1, false, false},
         {"typed amount, entered-amount mode", 3, SheetState::Prepared, true, 1, false, true},
         {"typed amount, amounts from points", 3, SheetState::Prepared, true, 0, false, false},

@@ -36,9 +36,19 @@ QString period(int year, int month)
 }
 QString workerName(const DELAVCI &w) { return mz::rightTrimmed(w.IME); }
 // The kinds of run whose rows the calculation works out.
-bool calculatesRows(const PLACA &header)
+bool calculatesRows(const PLACA &header) { return preparesRows(header.TIP); }
+// A run as the clerk knows it: "2012-11", "regres 2012-13", "drugi del regresa 2012-14";
+// the period alone when its header is gone.
+QString runName(mz::Store &store, int year, int month)
 {
-    return header.TIP == RegularRun || header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart;
+    PLACA run;
+    run.LETO = year;
+    run.MESEC = quint8(month);
+    if (store.fetch(PLACA::KEY_LETOMESEC, run) && isAllowanceRun(run.TIP))
+        return QStringLiteral("%1 %2").arg(run.TIP == HolidayAllowanceRun ? QStringLiteral("regres")
+                                                                          : QStringLiteral("drugi del regresa"),
+                                           period(year, month));
+    return period(year, month);
 }
 // The reliefs of the year that taxes a run of this year and month, and the figures
 // they lack (every one when the company has no row of that year).
@@ -162,32 +172,42 @@ QStringList CalculationRun::leftOnSheet(const PLACA &header)
     return out;
 }
 
-QString prepareMonthFirstText(int year, int month, const QString &lastRun)
+QString prepareMonthFirstText(int year, int month)
 {
-    const QString last = lastRun.isEmpty()
-        ? QStringLiteral("Od zadnje priprave redne plače je bil izračunan regres")
-        : QStringLiteral("Obračun plač je bil nazadnje pripravljen ali izračunan za %1").arg(lastRun);
-    return QStringLiteral(" %1: vrstice delavcev nimajo ur meseca in ne zneskov, ki jim ostanejo iz meseca v mesec.|"
-                          "Pred izračunom plače za %2 pripravite mesec (F5 Nova plača), ki vpiše ure meseca in vrne "
+    return QStringLiteral(" Od zadnje priprave redne plače je bil izračunan regres: vrstice delavcev nimajo ur meseca "
+                          "in ne zneskov, ki jim ostanejo iz meseca v mesec.|"
+                          "Pred izračunom plače za %1 pripravite mesec (F5 Nova plača), ki vpiše ure meseca in vrne "
                           "zneske, ki jih je regres odstranil iz vrstic.")
-        .arg(last, period(year, month));
+        .arg(period(year, month));
 }
 
-std::optional<QString> CalculationRun::allowanceRunOnSheet()
+QString otherRunsSheetText(bool calculated, const QString &sheetRun, const QString &run, bool regularMonth,
+                           bool amountsKeptAside)
+{
+    const QString text =
+        QStringLiteral(" Obračun plač je %1 za %2, ne za %3.|")
+            .arg(calculated ? QStringLiteral("izračunan") : QStringLiteral("pripravljen"), sheetRun, run);
+    if (!regularMonth)
+        return text + QStringLiteral("Pred izračunom za %1 pripravite obračun zanj (F5 Nova plača).").arg(run);
+    return text + QStringLiteral("Pred izračunom plače za %1 pripravite mesec (F5 Nova plača), ki vpiše ure meseca%2.")
+                      .arg(run, amountsKeptAside
+                                    ? QStringLiteral(" in vrne zneske, ki jih je regres odstranil iz vrstic")
+                                    : QString());
+}
+
+std::optional<QString> CalculationRun::otherRunsRows(const PLACA &header)
 {
     mz::Store &store = ctx_.store();
     const SheetPeriod sheet = sheetPeriod(store);
-    if (sheet.state != SheetState::Unknown && (sheet.year != year_ || sheet.month != month_)) {
-        PLACA last;
-        last.LETO = sheet.year;
-        last.MESEC = quint8(sheet.month);
-        if (store.fetch(PLACA::KEY_LETOMESEC, last) && isAllowanceRun(last.TIP))
-            return QStringLiteral("%1 %2")
-                .arg(last.TIP == HolidayAllowanceRun ? QStringLiteral("regres") : QStringLiteral("drugi del regresa"),
-                     period(sheet.year, sheet.month));
-    }
-    if (store.count(OBRACUNSHRANJENO::table()) > 0)
-        return QString();
+    const bool regularMonth = header.TIP == RegularRun;
+    const bool keptAside = regularMonth && store.count(OBRACUNSHRANJENO::table()) > 0;
+    if (sheet.state != SheetState::Unknown && (sheet.year != year_ || sheet.month != month_))
+        return otherRunsSheetText(sheet.state == SheetState::Calculated, runName(store, sheet.year, sheet.month),
+                                  runName(store, year_, month_), regularMonth, keptAside);
+    // With no record (a folder from before it was kept) the amounts a further run keeps
+    // aside tell that a regular month's rows lack them.
+    if (keptAside)
+        return prepareMonthFirstText(year_, month_);
     return std::nullopt;
 }
 
@@ -220,11 +240,10 @@ bool CalculationRun::prepare(mz::JobControl &job)
     }
     // The law and the sheet are checked in one picture of the data.
     mz::ReadTransaction reading(ctx_.store());
-    // A regular month works from the rows its preparation set up: an allowance run's
-    // rows have none of its hours, and what the workers carry over is kept aside.
-    if (header.TIP == RegularRun)
-        if (const std::optional<QString> last = allowanceRunOnSheet()) {
-            say(prepareMonthFirstText(year_, month_, *last), kCannotCalculate, mz::JobNotice::Error);
+    // A run works from the rows prepared for it (calculate() checks again as it writes).
+    if (calculatesRows(header))
+        if (const std::optional<QString> refusal = otherRunsRows(header)) {
+            say(*refusal, kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
     // Every run whose rows are calculated (a regular month, a holiday allowance and its
@@ -322,6 +341,13 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             mz::JobNotice::Error);
         return false;
     }
+    // The rows are this run's: read inside the caller's write transaction, so that no
+    // other clerk's preparation comes between this and the rows calculated.
+    if (calculatesRows(found))
+        if (const std::optional<QString> refusal = otherRunsRows(found)) {
+            say(*refusal, kCannotCalculate, mz::JobNotice::Error);
+            return false;
+        }
     OBRACUN &row = ctx_.buf<OBRACUN>();
     DELAVCI worker;
     const int total = int(ctx_.store().count(OBRACUN::table()));

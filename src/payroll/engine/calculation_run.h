@@ -41,11 +41,19 @@ QString missingLawText(const PLACA &header, bool scaleMissing, const QStringList
 // 16.07.2012)".
 QString leftOnSheetText(const QStringList &workers, const data::RunDays &run);
 
-// The refusal of a regular month calculated over a sheet an allowance run prepared or
-// calculated last (`lastRun`, "regres 2012-13"; empty when its header is gone): its rows
-// hold none of the month's hours, and the amounts the workers carry from month to month
-// are kept aside until a regular month is prepared, which the text asks for.
-QString prepareMonthFirstText(int year, int month, const QString &lastRun);
+// The refusal of a run calculated over the rows last prepared (or, `calculated`, last
+// calculated) for another run, `sheetRun` ("2012-11", "regres 2012-13", "drugi del regresa
+// 2012-14"): " Obračun plač je pripravljen za 2012-11, ne za regres 2012-13." and what to
+// do: prepare the run, for a regular month the month, which also gives back the amounts
+// a further run kept aside (`amountsKeptAside`).
+QString otherRunsSheetText(bool calculated, const QString &sheetRun, const QString &run, bool regularMonth,
+                           bool amountsKeptAside);
+
+// The refusal of a regular month calculated over a sheet with no record of its run
+// whose amounts the workers carry from month to month a further run keeps aside: its
+// rows hold none of the month's hours nor those amounts until a regular month is
+// prepared, which the text asks for.
+QString prepareMonthFirstText(int year, int month);
 
 class CalculationRun {
 public:
@@ -54,14 +62,15 @@ public:
     // The pay-run header form for a month without a header: answers 1 when it added one.
     std::function<int(int year, int month)> headerForm;
 
-    // Checks the header (offering the form), that a regular month's sheet was not left
-    // by an allowance run, the scale, that every worker on the sheet is employed on some
+    // Checks the header (offering the form), that the sheet's rows were last prepared or
+    // calculated for this run, the scale, that every worker on the sheet is employed on some
     // day of the month and that every holiday allowance on it can be taxed. False: the
     // run must not go on, nothing is changed (the notices say why).
     bool prepare(mz::JobControl &job);
     // Calculates every row with the given settings. Call after prepare() (in the same or
-    // another Context), inside the caller's transaction. False when the header went
-    // meanwhile; a cancel throws mz::JobCancelled.
+    // another Context), inside the caller's write transaction. False, nothing changed,
+    // when the header went meanwhile or the sheet was prepared for another run since;
+    // a cancel throws mz::JobCancelled.
     bool calculate(const RunSettings &settings, mz::JobControl &job);
     // prepare() and calculate() in one transaction, with the settings of the moment.
     bool run(mz::JobControl &job, const QString &iniPath = {});
@@ -77,10 +86,10 @@ private:
     void employmentWarnings(const DELAVCI &worker);
     // The sheet's workers employed on none of the run's days.
     QStringList leftOnSheet(const PLACA &header);
-    // Whether the sheet holds an allowance run's rows: the last run it was prepared or
-    // calculated for is one, or an allowance run's calculation cleared amounts no regular
-    // month's preparation has put back. The run's name and period, empty when unknown.
-    std::optional<QString> allowanceRunOnSheet();
+    // The refusal of a run of `header`'s kind over rows last prepared or calculated for
+    // another run (or, with no record, a regular month over amounts kept aside); none
+    // when the rows are this run's.
+    std::optional<QString> otherRunsRows(const PLACA &header);
     // Works out the worker's leave used and left; true when either changed.
     bool keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 

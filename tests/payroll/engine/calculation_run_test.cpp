@@ -265,6 +265,7 @@ TEST_F(TaxYearReliefs, ADecemberRunTakesEveryReliefOfTheNextYear)
     PLACA june = header;
     june.MESEC = 6;
     store->add(june);
+    payroll::recordSheetPeriod(*store, 2012, 6, SheetState::Prepared); // the same rows, prepared for June
     ASSERT_TRUE(CalculationRun(*ctx, 2012, 6).run());
     EXPECT_EQ(Decimal(row(kTanja).ZNESEKDODATNEOLAJSAVE), d("90.90"));
     EXPECT_EQ(Decimal(row(fixtures::kWorkerHourly).ZNESEKOLAJSAVEOTROK), d("414.32"));
@@ -456,6 +457,7 @@ TEST_F(CalculationRunTest, AHeaderReliefOtherThanItsYearsIsReplacedAndNamedAtThe
         h.MESEC = quint8(c.month);
         h.SPLOSNAOLAJSAVAZNESEK = d(c.relief);
         store->add(h);
+        payroll::recordSheetPeriod(*store, 2012, c.month, SheetState::Prepared); // the rows, prepared for it
         CalculationRun calc(*ctx, 2012, c.month);
         fixtures::RecordedJob job;
         ASSERT_TRUE(calc.run(job));

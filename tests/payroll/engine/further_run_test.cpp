@@ -23,8 +23,12 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace payroll;
@@ -39,6 +43,42 @@ class FurtherRuns : public fixtures::CompanyTest {
 protected:
     Months months{*this};
 };
+
+// The clerk's answer to the question a preparation asks before it replaces entered
+// inputs, and what was asked.
+struct Answer : PreparationQuestions {
+    explicit Answer(bool yes) : yes(yes) {}
+    bool replaceEnteredInputs(const EnteredInputs &inputs) override
+    {
+        asked.push_back(inputs);
+        return yes;
+    }
+    bool yes;
+    std::vector<EnteredInputs> asked;
+};
+
+// A preparation the clerk lets replace the inputs the sheet holds.
+void prepareReplacing(Months &m, int year, int month)
+{
+    Answer replace(true);
+    mz::JobControl job;
+    ASSERT_EQ(prepareMonth(*m.f.ctx, year, month, replace, job).outcome, PreparationResult::Done) << month;
+}
+
+// Every row of the sheet, every column.
+QList<QVariantList> sheetRows(mz::Store &store)
+{
+    QList<QVariantList> out;
+    OBRACUN r;
+    for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(r);)
+        out << r.sqlValues();
+    return out;
+}
+
+bool operator==(const SheetPeriod &a, const SheetPeriod &b)
+{
+    return a.year == b.year && a.month == b.month && a.state == b.state;
+}
 
 // October to December with a company car entered in October, with a holiday allowance
 // paid with November's pay between November and December or without one: December's
@@ -145,8 +185,9 @@ TEST_F(FurtherRuns, TheNextMonthTakesBackWhatTheAllowanceClearedAndKeepsWhatTheC
         store->remove(loan);
     }
 
+    // (the allowance's inputs replaced, as the clerk is asked: its slips are not made)
     months.header(2012, 11, RegularRun);
-    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 11));
+    ASSERT_NO_FATAL_FAILURE(prepareReplacing(months, 2012, 11));
     const OBRACUN november = months.row(w);
     EXPECT_EQ(Decimal(november.K080), dec("55.00"));
     EXPECT_EQ(Decimal(november.K200), dec("60.00"));
@@ -164,116 +205,235 @@ TEST_F(FurtherRuns, TheNextMonthTakesBackWhatTheAllowanceClearedAndKeepsWhatTheC
     ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 14));
     ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 14));
     months.header(2012, 12, RegularRun);
-    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 12));
+    ASSERT_NO_FATAL_FAILURE(prepareReplacing(months, 2012, 12));
     EXPECT_EQ(Decimal(months.row(w).K080), dec("20.00"));
     EXPECT_TRUE(Decimal(months.row(w).K401).isZero());
 }
 
-// December calculated straight after an allowance's run, with no preparation between:
-// the rows hold the allowance's figures, none of December's hours, and what the workers
-// carry over is kept aside. The calculation refuses, saying to prepare the month, and
-// changes nothing; prepared, December calculates. After a regular month it calculates
-// as ever.
-TEST_F(FurtherRuns, ARegularMonthCalculatedOverAnAllowancesSheetAsksForItsPreparation)
+// A run is calculated only over the rows last prepared or calculated for it: over any
+// other run's rows (a regular month's, the allowance's, its second part's, another
+// regular month's) it is refused before anything changes, naming the run the rows are
+// for. A sheet with no record (a folder from before it was kept) is calculated, but for
+// a regular month over amounts a further run keeps aside.
+TEST_F(FurtherRuns, ARunIsCalculatedOnlyOverTheRowsPreparedForIt)
 {
     const qint32 w = fixtures::kWorkerMonthly;
+    constexpr const char *kCalculated = nullptr;
+    constexpr const char kNotRun[] = "-";
     const struct {
         const char *what;
-        std::function<void(Months &)> between;
-        const char *named; // the run the refusal names; null: December calculates
+        std::function<void(Months &)> last; // after November and the allowance 2012-13, both paid
+        // for December, the allowance and its second part: the refusal's "izračunan za
+        // 2012-11" (the state and the run the rows are for), or kCalculated
+        const char *named[3];
     } cases[] = {
-        {"the allowance calculated",
+        {"November prepared again",
+         [](Months &m) { prepareReplacing(m, 2012, 11); },
+         {"pripravljen za 2012-11", "pripravljen za 2012-11", "pripravljen za 2012-11"}},
+        {"November calculated again",
          [](Months &m) {
-             m.header(2012, 13, HolidayAllowanceRun, 2012, 11);
-             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
-             ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 13));
+             ASSERT_NO_FATAL_FAILURE(prepareReplacing(m, 2012, 11));
+             ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 11));
          },
-         "regres 2012-13"},
-        {"the allowance prepared only",
+         {"izračunan za 2012-11", "izračunan za 2012-11", "izračunan za 2012-11"}},
+        {"December prepared",
+         [](Months &m) { ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 12)); },
+         {kCalculated, "pripravljen za 2012-12", "pripravljen za 2012-12"}},
+        {"December calculated",
          [](Months &m) {
-             m.header(2012, 13, HolidayAllowanceRun, 2012, 11);
-             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
+             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 12));
+             ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 12));
          },
-         "regres 2012-13"},
+         {kCalculated, "izračunan za 2012-12", "izračunan za 2012-12"}},
+        {"the allowance prepared again",
+         [](Months &m) { prepareReplacing(m, 2012, 13); },
+         {"pripravljen za regres 2012-13", kCalculated, "pripravljen za regres 2012-13"}},
+        {"the allowance calculated", {}, {"izračunan za regres 2012-13", kCalculated, "izračunan za regres 2012-13"}},
+        {"the second part prepared",
+         [](Months &m) { ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 14)); },
+         {"pripravljen za drugi del regresa 2012-14", "pripravljen za drugi del regresa 2012-14", kCalculated}},
         {"the second part calculated",
          [](Months &m) {
-             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
-             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 14, HolidayAllowanceSecondPart, 2012, 11));
+             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 14));
+             ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 14));
          },
-         "drugi del regresa 2012-14"},
+         {"izračunan za drugi del regresa 2012-14", "izračunan za drugi del regresa 2012-14", kCalculated}},
         {"a management run prepared after the allowance",
          [](Months &m) {
-             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
              m.header(2012, 51, ManagementRun);
              ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 51));
          },
-         ""},
+         {"izračunan za regres 2012-13", kCalculated, "izračunan za regres 2012-13"}},
         {"the allowance deleted after its slips",
          [](Months &m) {
-             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
              mz::Transaction tx(*m.f.store);
              payslips::deleteRun(*m.f.store, {2012, 13});
              tx.commit();
          },
-         ""},
-        {"a management run after November", [](Months &m) {
-             m.header(2012, 51, ManagementRun);
-             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 51));
-         },
-         nullptr},
-        {"nothing after November", {}, nullptr},
+         {"izračunan za 2012-13", kNotRun, "izračunan za 2012-13"}},
+        // the allowance's rows, the amounts it cleared kept aside
+        {"nothing recorded",
+         [](Months &m) { m.f.store->removeWhere(OBRACUNSTANJE::table(), {}); },
+         {"", kCalculated, kCalculated}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+    const struct {
+        int month;
+        const char *name;
+    } runs[] = {{12, "2012-12"}, {13, "regres 2012-13"}, {14, "drugi del regresa 2012-14"}};
+    for (const auto &c : cases)
+        for (int r = 0; r < 3; ++r) {
+            if (c.named[r] == kNotRun)
+                continue;
+            const int month = runs[r].month;
+            SCOPED_TRACE(testing::Message() << c.what << ", " << runs[r].name << " calculated");
+            fixtures::CompanyFolder f;
+            Months m{f};
+            m.enter2013Reliefs();
+            m.header(2012, 11, RegularRun);
+            ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 11));
+            {
+                OBRACUN row = m.row(w);
+                row.K080 = dec("40.00");
+                f.store->put(row);
+            }
+            ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 11));
+            ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 11, QDate(2012, 12, 5)));
+            ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
+            m.header(2012, 12, RegularRun);
+            m.header(2012, 14, HolidayAllowanceSecondPart, 2012, 11);
+            if (c.last) {
+                ASSERT_NO_FATAL_FAILURE(c.last(m));
+            }
+            const QList<QVariantList> before = sheetRows(*f.store);
+            const SheetPeriod sheetBefore = sheetPeriod(*f.store);
+            const qint64 keptBefore = f.store->count(OBRACUNSHRANJENO::table());
+
+            fixtures::RecordedJob job;
+            const bool calculated = CalculationRun(*f.ctx, 2012, month).run(job);
+            if (c.named[r] == kCalculated) {
+                EXPECT_TRUE(calculated);
+                EXPECT_TRUE(sheetCalculatedFor(*f.store, 2012, month));
+                continue;
+            }
+            EXPECT_FALSE(calculated);
+            ASSERT_EQ(job.notices().size(), 1);
+            EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
+            const QString text = job.notices().first().text;
+            if (*c.named[r] == '\0')
+                EXPECT_EQ(text, prepareMonthFirstText(2012, month));
+            else
+                EXPECT_TRUE(text.startsWith(QStringLiteral(" Obračun plač je %1, ne za %2.")
+                                                .arg(QString::fromUtf8(c.named[r]), QLatin1String(runs[r].name))))
+                    << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("F5 Nova plača"))) << text.toStdString();
+            EXPECT_EQ(sheetRows(*f.store), before);
+            EXPECT_TRUE(sheetPeriod(*f.store) == sheetBefore);
+            EXPECT_EQ(f.store->count(OBRACUNSHRANJENO::table()), keptBefore);
+            if (month != 12)
+                continue;
+            // Prepared (the other run's inputs replaced, as the clerk is asked), December
+            // calculates and withholds the garnishment left standing.
+            ASSERT_NO_FATAL_FAILURE(prepareReplacing(m, 2012, 12));
+            ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 12));
+            EXPECT_EQ(Decimal(m.row(w).K080), dec("40.00"));
+        }
+}
+
+// A job that, when it is first told of a row done (inside the calculation's transaction,
+// after every check), lets another clerk's step start.
+class HookedJob : public fixtures::RecordedJob {
+public:
+    std::function<void()> atFirstRow;
+
+protected:
+    void shown(qint64 done, qint64 total, const QString &text) override
+    {
+        fixtures::RecordedJob::shown(done, total, text);
+        if (atFirstRow)
+            std::exchange(atFirstRow, {})();
+    }
+};
+
+// Two clerks on one folder: one calculates the allowance (its window checks the sheet,
+// then the job calculates in a transaction of its own) while the other prepares
+// November on a connection of his own. Whichever commits first, the allowance is never
+// calculated over November's rows: the preparation first, the calculation is refused and
+// November's rows stand; the calculation first, the preparation waits for it and it pays
+// the allowance from the allowance's rows.
+TEST_F(FurtherRuns, AnAllowanceIsNeverCalculatedOverRowsAnotherClerkPreparedMeanwhile)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    const PreparationSettings settings = PreparationSettings::current();
+    const RunSettings runSettings = RunSettings::current();
+    // The other clerk's preparation of November, on his own connection.
+    const auto prepareNovember = [&](const QString &path) {
+        mz::Store other(path);
+        mz::Context ctx(other);
+        Answer replace(true);
+        mz::JobControl job;
+        mz::Transaction tx(other);
+        const PreparationResult::Outcome done =
+            prepareMonth(ctx, 2012, 11, replace, job, settings.calc, settings.netMode).outcome;
+        tx.commit();
+        return done;
+    };
+    for (const bool preparationFirst : {true, false}) {
+        SCOPED_TRACE(preparationFirst ? "the preparation commits first" : "the calculation commits first");
         fixtures::CompanyFolder f;
         Months m{f};
-        m.enter2013Reliefs();
-        m.header(2012, 11, RegularRun);
-        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 11));
+        ASSERT_NO_FATAL_FAILURE(m.regularMonth(2012, 11));
+        m.header(2012, 13, HolidayAllowanceRun, 2012, 11);
+        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
+
+        // The first clerk's window checks the sheet: the allowance's rows.
+        fixtures::RecordedJob checked;
+        ASSERT_TRUE(CalculationRun(*f.ctx, 2012, 13).prepare(checked));
+        HookedJob job;
+        std::atomic<bool> prepared{false};
+        std::thread otherClerk;
+        PreparationResult::Outcome otherOutcome = PreparationResult::InputsKept;
+        if (preparationFirst) {
+            ASSERT_EQ(prepareNovember(f.store->path()), PreparationResult::Done);
+        } else {
+            job.atFirstRow = [&] {
+                otherClerk = std::thread([&] {
+                    otherOutcome = prepareNovember(f.store->path());
+                    prepared = true;
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            };
+        }
+        const QList<QVariantList> before = sheetRows(*f.store);
+        bool calculated = false;
         {
-            OBRACUN r = m.row(w);
-            r.K080 = dec("40.00");
-            f.store->put(r);
+            mz::Transaction tx(*f.store);
+            calculated = CalculationRun(*f.ctx, 2012, 13).calculate(runSettings, job);
+            if (calculated) {
+                EXPECT_FALSE(prepared) << "the preparation waits for the calculation's transaction";
+                const OBRACUN row = m.row(w);
+                EXPECT_EQ(Decimal(row.K026), dec("700.00"));
+                EXPECT_GT(Decimal(row.K196), Decimal());
+            }
+            tx.commit();
         }
-        ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 11));
-        ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 11, QDate(2012, 12, 5)));
-        if (c.between) {
-            ASSERT_NO_FATAL_FAILURE(c.between(m));
+        if (otherClerk.joinable())
+            otherClerk.join();
+        EXPECT_EQ(calculated, !preparationFirst);
+        if (preparationFirst) {
+            ASSERT_FALSE(job.notices().isEmpty());
+            EXPECT_TRUE(job.notices().first().text.startsWith(
+                QStringLiteral(" Obračun plač je pripravljen za 2012-11, ne za regres 2012-13.")))
+                << job.notices().first().text.toStdString();
+            EXPECT_EQ(sheetRows(*f.store), before);
+            EXPECT_TRUE(Decimal(m.row(w).K026).isZero());
+        } else {
+            EXPECT_TRUE(prepared);
+            EXPECT_EQ(otherOutcome, PreparationResult::Done);
         }
-        m.header(2012, 12, RegularRun);
-        const OBRACUN before = m.row(w);
-        const SheetPeriod sheetBefore = sheetPeriod(*f.store);
-        const qint64 keptBefore = f.store->count(OBRACUNSHRANJENO::table());
-
-        fixtures::RecordedJob job;
-        const bool calculated = CalculationRun(*f.ctx, 2012, 12).run(job);
-        if (!c.named) {
-            EXPECT_TRUE(calculated);
-            EXPECT_TRUE(sheetCalculatedFor(*f.store, 2012, 12));
-            continue;
-        }
-        EXPECT_FALSE(calculated);
-        ASSERT_EQ(job.notices().size(), 1);
-        EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
-        EXPECT_EQ(job.notices().first().text, prepareMonthFirstText(2012, 12, QString::fromUtf8(c.named)));
-        const OBRACUN after = m.row(w);
-        EXPECT_EQ(Decimal(after.BOD), Decimal(before.BOD));
-        EXPECT_EQ(Decimal(after.K196), Decimal(before.K196));
-        EXPECT_EQ(Decimal(after.K080), Decimal(before.K080));
-        const SheetPeriod sheetAfter = sheetPeriod(*f.store);
-        EXPECT_EQ(sheetAfter.month, sheetBefore.month);
-        EXPECT_EQ(sheetAfter.state, sheetBefore.state);
-        EXPECT_EQ(f.store->count(OBRACUNSHRANJENO::table()), keptBefore);
-
-        // Prepared (the allowance's inputs replaced, as the clerk is asked), December
-        // calculates and withholds the garnishment left standing.
-        struct Replace : PreparationQuestions {
-            bool replaceEnteredInputs(const EnteredInputs &) override { return true; }
-        } replace;
-        mz::JobControl preparing;
-        ASSERT_EQ(prepareMonth(*f.ctx, 2012, 12, replace, preparing).outcome, PreparationResult::Done);
-        ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 12));
-        EXPECT_EQ(Decimal(m.row(w).K080), dec("40.00"));
+        // Last, November's preparation: the sheet is November's, as prepared.
+        const SheetPeriod sheet = sheetPeriod(*f.store);
+        EXPECT_EQ(sheet.month, 11);
+        EXPECT_EQ(sheet.state, SheetState::Prepared);
     }
 }
 
@@ -406,6 +566,82 @@ TEST_F(FurtherRuns, ASecondPartPaysWhatWasEnteredForItHoweverOftenItIsCalculated
             EXPECT_EQ(unpaid.contains(mz::rightTrimmed(m.worker(w).IME)), paid.isZero()) << end.toStdString();
         }
     }
+}
+
+// A month calculated and not yet paid holds the clerk's inputs as much as one only
+// prepared: a further run prepared over it asks first, and No leaves every row and the
+// sheet's record as they were. Once the month's slips are made, it prepares unasked.
+TEST_F(FurtherRuns, AFurtherRunOverAMonthCalculatedButNotPaidAsksFirst)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    months.enter2013Reliefs();
+    ASSERT_NO_FATAL_FAILURE(months.regularMonth(2012, 11));
+    months.header(2012, 12, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 12));
+    {
+        OBRACUN r = months.row(w);
+        r.K001_URE = dec("136");
+        r.K061_URE = dec("16");
+        r.K040_URE = dec("10");
+        r.K045 = dec("80.00");
+        store->put(r);
+    }
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 12));
+    months.header(2012, 14, HolidayAllowanceSecondPart, 2012, 12);
+    const QList<QVariantList> before = sheetRows(*store);
+
+    Answer no(false);
+    fixtures::RecordedJob job;
+    EXPECT_EQ(prepareMonth(*ctx, 2012, 14, no, job).outcome, PreparationResult::InputsKept);
+    ASSERT_EQ(no.asked.size(), 1u);
+    EXPECT_EQ(no.asked[0].year, 2012);
+    EXPECT_EQ(no.asked[0].month, 12);
+    EXPECT_TRUE(no.asked[0].replaced.contains(mz::rightTrimmed(worker(w).IME)));
+    const QString question = replaceInputsQuestion(no.asked[0], 2012, 14);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Plača za 2012-12 je izračunana, plačilnih list zanjo pa še ni")))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Ali res želite pripraviti podatke na novo?")));
+    EXPECT_EQ(sheetRows(*store), before);
+    EXPECT_TRUE(sheetCalculatedFor(*store, 2012, 12));
+    EXPECT_EQ(Decimal(months.row(w).K061_URE), dec("16"));
+
+    ASSERT_NO_FATAL_FAILURE(months.paySlips(2012, 12, QDate(2013, 1, 5)));
+    Answer unasked(false);
+    EXPECT_EQ(prepareMonth(*ctx, 2012, 14, unasked, job).outcome, PreparationResult::Done);
+    EXPECT_TRUE(unasked.asked.empty());
+}
+
+// A management run's preparation changes no row of the sheet, so the sheet stays the
+// month's whose inputs it holds: after the run is deleted, preparing December again asks
+// about December's inputs, not about a run that is gone.
+TEST_F(FurtherRuns, AfterAManagementRunTheQuestionNamesTheMonthWhoseInputsTheRowsHold)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    ASSERT_NO_FATAL_FAILURE(months.regularMonth(2012, 11));
+    months.header(2012, 12, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 12));
+    {
+        OBRACUN r = months.row(w);
+        r.K040_URE = dec("10");
+        store->put(r);
+    }
+    months.header(2012, 51, ManagementRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 51));
+    {
+        mz::Transaction tx(*store);
+        payslips::deleteRun(*store, {2012, 51});
+        tx.commit();
+    }
+    const QList<QVariantList> before = sheetRows(*store);
+    Answer no(false);
+    fixtures::RecordedJob job;
+    EXPECT_EQ(prepareMonth(*ctx, 2012, 12, no, job).outcome, PreparationResult::InputsKept);
+    ASSERT_EQ(no.asked.size(), 1u);
+    EXPECT_EQ(no.asked[0].month, 12);
+    const QString question = replaceInputsQuestion(no.asked[0], 2012, 12);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Podatki za obračun plače za 2012-12 so že pripravljeni")))
+        << question.toStdString();
+    EXPECT_EQ(sheetRows(*store), before);
 }
 
 TEST_F(FurtherRuns, TheCalculationChargesTheBenefitsARowShowsWhateverItsStoredSum)

@@ -166,6 +166,7 @@ void ObracunVudarTest::aDecemberWithoutItsScaleSaysWhichYearTaxesIt()
     fixtures::addSheetHeader(data.store(), 2012, 12);
     data.store().removeWhere(DAVCNALESTVICA::table(), Where().eq("MESECLETO", 12 * 10000 + 2012).ge("ID", 0));
     addRow(data.store(), fixtures::kWorkerMonthly);
+    payroll::recordSheetPeriod(data.store(), 2012, 12, payroll::SheetState::Prepared);
     GLO::LETO = 2012;
     GLO::MESEC = 12;
 
