@@ -67,6 +67,7 @@ private slots:
     void listTabsShowTheirKinds();
     void changeKeepsTheFieldsNotOnTheForm();
     void newHeaderWithItsDefaultsAndHours();
+    void newHeaderProposesTheDaysOfTheMonthTyped();
     void holidayAllowanceGroupOfAStoredRun();
     void aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart();
     void choosingAHolidayAllowanceProposesTheFirstFreeMonthAbove12();
@@ -231,6 +232,60 @@ void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
     QCOMPARE(messages.messages()[0].text, payroll::runs::duplicateHeaderText(2006, 12));
     QCOMPARE(data.store().count(PLACA::table()), qint64(1));
     w->close();
+}
+
+// A new header opened on any working period (a month, a holiday allowance's 13 or its
+// second part's 14) proposes the days, holidays and hours of the year and month typed
+// into it, not those of the period it opened on; a day or hour figure the clerk typed
+// stays whatever month he types after it.
+void RunsWindowsTest::newHeaderProposesTheDaysOfTheMonthTyped()
+{
+    const auto shown = [](F_SeznamPlac &f) {
+        QStringList out;
+        for (const char *field : {"STEVILODNI", "DNIPRAZNIKI", "DNIDELO", "STEVILOUR", "UREDELO"})
+            out << qobject_cast<QLineEdit *>(f.field(field).editor())->text();
+        return out.join(QLatin1Char('/'));
+    };
+    const struct {
+        int workingMonth;
+        const char *typedDays;   // typed before the month, or none
+        const char *year;        // typed before the month, or none
+        int month;
+        QString proposed;        // days/holidays/working days/hours/working hours
+    } cases[] = {
+        {5, nullptr, nullptr, 6, "21/1/20/168/160"},
+        {13, nullptr, nullptr, 6, "21/1/20/168/160"},
+        {14, nullptr, nullptr, 6, "21/1/20/168/160"},
+        {13, nullptr, nullptr, 5, "23/2/21/184/168"},   // 1 and 2 May a Tuesday and a Wednesday
+        {14, nullptr, "2013", 6, "20/1/19/160/152"},
+        {13, "20", nullptr, 6, "20/0/20/160/160"},       // the clerk's days stay
+    };
+    for (const auto &c : cases) {
+        fixtures::CompanyDatabase &data = freshFolder();
+        GLO::MESEC = c.workingMonth;
+        Context ctx(data.store());
+        QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+        QVERIFY(w->open());
+        QString seen;
+        const int response = runForm<F_SeznamPlac>(*w, InsertRecord, -1, [&](F_SeznamPlac &f) {
+            if (c.typedDays)
+                fixtures::typeAccepted(f, "STEVILODNI", c.typedDays);
+            if (c.year)
+                fixtures::typeAccepted(f, "LETO", c.year);
+            fixtures::typeAccepted(f, "MESEC", QString::number(c.month));
+            seen = shown(f);
+            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        });
+        QCOMPARE(response, int(RequestCompleted));
+        const QString label = QStringLiteral("opened on %1, month %2").arg(c.workingMonth).arg(c.month);
+        QVERIFY2(seen == c.proposed, qPrintable(label + ": " + seen));
+        const PLACA p = fixtures::storedHeader(data.store(), c.year ? 2013 : 2012, c.month);
+        QVERIFY2(QStringList({QString::number(p.STEVILODNI), QString::number(p.DNIPRAZNIKI),
+                              QString::number(p.DNIDELO), QString::number(p.STEVILOUR), QString::number(p.UREDELO)})
+                         .join(QLatin1Char('/')) == c.proposed,
+                 qPrintable(label));
+        w->close();
+    }
 }
 
 void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()

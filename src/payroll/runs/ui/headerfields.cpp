@@ -232,6 +232,9 @@ bool RunHeaderForm::init()
     showAllowanceLimit(false);
     proposedRelief_ = mz::Decimal(header().SPLOSNAOLAJSAVAZNESEK);
     showGeneralRelief(false);
+    PLACA proposal = header();
+    proposeMonthDays(proposal, HeaderSettings::current());
+    proposedDays_ = daysOf(proposal);
     return true;
 }
 
@@ -244,8 +247,20 @@ void RunHeaderForm::fieldAccepted(mz::FormField &f)
     for (const char *period : {"LETO", "MESEC", "LETOPLACE", "MESECPLACE"})
         if (f.name() == QLatin1String(period))
             showAllowanceLimit(true);
-    if (f.name() == QLatin1String("LETO") || f.name() == QLatin1String("MESEC"))
+    if (f.name() == QLatin1String("LETO") || f.name() == QLatin1String("MESEC")) {
         showGeneralRelief(true);
+        proposeDays();
+    }
+}
+
+void RunHeaderForm::proposeDays()
+{
+    PLACA &pla = header();
+    if (daysOf(pla) != proposedDays_)
+        return;   // the clerk's own figures stay
+    proposeMonthDays(pla, HeaderSettings::current());
+    proposedDays_ = daysOf(pla);
+    refresh();
 }
 
 void RunHeaderForm::showGeneralRelief(bool propose)
@@ -299,6 +314,7 @@ void RunHeaderForm::numberByKind()
     }
     refresh();
     showAllowanceLimit(true);
+    proposeDays();
 }
 
 void RunHeaderForm::showAllowanceLimit(bool propose)

@@ -88,6 +88,8 @@ private:
     // The note of the general relief for the row's year and month; with `propose`, a
     // relief the clerk has not changed follows them.
     void showGeneralRelief(bool propose);
+    // Days, holidays and hours the clerk has not changed follow the row's year and month.
+    void proposeDays();
 
     // A new header numbered as a further run when its kind became a holiday allowance:
     // the month and pay month it had, put back when the kind goes back while the month
@@ -104,6 +106,13 @@ private:
     QLabel *reliefNote_ = nullptr;
     mz::Decimal proposedLimit_;   // the figure proposed last
     mz::Decimal proposedRelief_;  // the general relief proposed last
+    // The days, holidays and total hours proposed last.
+    struct Days {
+        quint8 days, holidays, hours;
+        bool operator==(const Days &) const = default;
+    };
+    static Days daysOf(const PLACA &pla) { return {pla.STEVILODNI, pla.DNIPRAZNIKI, pla.STEVILOUR}; }
+    Days proposedDays_{};
     std::unique_ptr<PLACA> stored_;
 };
 
