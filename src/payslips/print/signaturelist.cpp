@@ -175,6 +175,7 @@ mz::report::ReportInfo signatureListInfo()
 R_Podpisni_List::R_Podpisni_List(QString databasePath, int year, int month, qint16 company)
     : info_(signatureListInfo()), path_(std::move(databasePath)), year_(year), month_(month), companyCode_(company)
 {
+    info_.fileName = mz::report::periodFileName(QStringLiteral("Podpisni list"), year, month);
     targets_.push_back(std::make_unique<WordTarget>(*this));
     targets_.push_back(std::make_unique<ExcelTarget>(*this));
 }

@@ -841,7 +841,7 @@ R_PlacilneListe::R_PlacilneListe(QString databasePath, int year, int month, QSet
     : info_(reportInfo()), path_(std::move(databasePath)), year_(year), month_(month), marked_(std::move(marked)),
       settings_(settings)
 {
-    info_.fileName = QStringLiteral("Plačilne liste %1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    info_.fileName = mz::report::periodFileName(QStringLiteral("Plačilne liste"), year, month);
 }
 
 void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control)

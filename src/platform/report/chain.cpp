@@ -211,9 +211,13 @@ QList<DestinationOption> destinationOptions(ReportJob &job)
     QList<DestinationOption> out{{Destination::Preview, -1, QStringLiteral("Predogled"), {}, {}},
                                  {Destination::Printer, -1, QStringLiteral("Tiskalnik"), {}, {}}};
     const QList<DocumentTarget *> targets = job.documentTargets();
-    for (int i = 0; i < targets.size(); ++i)
-        out << DestinationOption{Destination::Document, i, targets[i]->label(), targets[i]->fileName(),
-                                 targets[i]->fileFilter()};
+    for (int i = 0; i < targets.size(); ++i) {
+        // a report named for what it shows (a month's) names its documents so too
+        QString name = targets[i]->fileName();
+        if (!job.info().fileName.trimmed().isEmpty())
+            name = proposedFileName(job.info(), QFileInfo(name).suffix());
+        out << DestinationOption{Destination::Document, i, targets[i]->label(), name, targets[i]->fileFilter()};
+    }
     out << DestinationOption{Destination::Pdf, -1, QStringLiteral("PDF"), {}, {}}
         << DestinationOption{Destination::Html, -1, QStringLiteral("HTML"), {}, {}};
     return out;

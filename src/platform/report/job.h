@@ -59,6 +59,14 @@ inline QString proposedFileName(const ReportInfo &info, const QString &suffix)
     return suffix.isEmpty() ? base : base + u'.' + suffix;
 }
 
+// The file name of a report of one period (a month, or a year's further runs numbered
+// past 12), so that each period's copy is proposed under a name of its own: `base`, the
+// year and the two-digit month ("REK - 1 2012-13").
+inline QString periodFileName(const QString &base, int year, int month)
+{
+    return QStringLiteral("%1 %2-%3").arg(base.trimmed()).arg(year).arg(month, 2, 10, QLatin1Char('0'));
+}
+
 // Handed to the work on the worker thread: the cancel flag and the progress.
 class RunControl {
 public:

@@ -14,17 +14,23 @@ using mz::report::Band;
 mz::report::ReportInfo formInfo(Form form)
 {
     struct Texts {
-        const char *caption, *progress, *cancel, *job, *name, *title, *dialog;
+        const char *caption, *progress, *cancel, *job, *name, *title, *dialog, *file;
     };
     static const Texts texts[] = {
-        {"Napredovanje...", "Obrazec PL", "Prekliči", "Obrazec_PL", "R_Obrazec_PL", "Obrazec PL", "Izberi Tiskalnik"},
-        {"Napredovanje...", "Obrazec 3", "Prekliči", "Obrazec 3 ", "R_Obrezec_3", "Obrazec 3", "Izberi Tiskalnik"},
-        {"Napredovanje...", "Obrazec 1", "Prekliči", "Obrazec 3 ", "R_Obrezec_1", "Obrazec 1", "Izberi Tiskalnik"},
-        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_Z", "Obrazec 1", "Izberi Tiskalnik"},
-        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_ZAP_M", "Obrazec 1", "Izberi Tiskalnik"},
+        {"Napredovanje...", "Obrazec PL", "Prekliči", "Obrazec_PL", "R_Obrazec_PL", "Obrazec PL", "Izberi Tiskalnik",
+         "Obrazec PL"},
+        {"Napredovanje...", "Obrazec 3", "Prekliči", "Obrazec 3 ", "R_Obrezec_3", "Obrazec 3", "Izberi Tiskalnik",
+         "Obrazec 3"},
+        {"Napredovanje...", "Obrazec 1", "Prekliči", "Obrazec 3 ", "R_Obrezec_1", "Obrazec 1", "Izberi Tiskalnik",
+         "Obrazec 1"},
+        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_Z", "Obrazec 1", "Izberi Tiskalnik",
+         "Obrazec 1-Z"},
+        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_ZAP_M", "Obrazec 1", "Izberi Tiskalnik",
+         "Obrazec 1-ZAP-M"},
     };
     const Texts &t = texts[int(form)];
     mz::report::ReportInfo info(QString::fromUtf8(t.name), QString::fromUtf8(t.progress), QString::fromUtf8(t.title));
+    info.fileName = QString::fromUtf8(t.file);   // the run's year and month follow (formReport)
     info.progressTitle = QString::fromUtf8(t.caption);
     info.cancelText = QString::fromUtf8(t.cancel);
     info.printJobName = QString::fromUtf8(t.job);
@@ -151,7 +157,9 @@ std::unique_ptr<data::listing::ListingReport> formReport(Form form, const QStrin
                                                          const BuildForm &build)
 {
     auto company = std::make_shared<FormCompany>();
-    auto report = std::make_unique<FormReport>(formInfo(form), databasePath, [form, run, company](mz::Store &store) {
+    mz::report::ReportInfo info = formInfo(form);
+    info.fileName = mz::report::periodFileName(info.fileName, run.year, run.month);
+    auto report = std::make_unique<FormReport>(info, databasePath, [form, run, company](mz::Store &store) {
         *company = readFormCompany(store, form, run.company);
         return storedRun(store, run.year, run.month);
     });

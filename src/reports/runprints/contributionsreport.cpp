@@ -88,8 +88,10 @@ std::unique_ptr<data::listing::ListingReport> contributionsReport(const QString 
                                                                   const ContributionsInput &in)
 {
     auto head = std::make_shared<ContributionsHead>();
+    mz::report::ReportInfo info = contributionsInfo();
+    info.fileName = mz::report::periodFileName(info.title, in.year, in.month);
     auto report = std::make_unique<data::listing::StoreReport<SPPRISPEVKIREK>>(
-        contributionsInfo(), databasePath, [in, head](mz::Store &store) {
+        info, databasePath, [in, head](mz::Store &store) {
             // The company and its post office, read once: a missing one prints blank.
             head->company = data::readCompany(store, in.company);
             head->place.clear();

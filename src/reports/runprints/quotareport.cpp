@@ -93,8 +93,10 @@ mz::report::ReportInfo quotaInfo()
 std::unique_ptr<data::listing::ListingReport> quotaReport(const QString &databasePath, const QuotaStatementInput &in)
 {
     auto company = std::make_shared<PODJETJE>();
+    mz::report::ReportInfo info = quotaInfo();
+    info.fileName = mz::report::periodFileName(info.title, in.year, in.month);
     auto report = std::make_unique<data::listing::StoreReport<PLACA>>(
-        quotaInfo(), databasePath, [in, company](mz::Store &store) {
+        info, databasePath, [in, company](mz::Store &store) {
             // The statement names the first company of the table, whichever is chosen.
             *company = data::readFirstCompany(store);
             company->NASELJE = data::companyTown(store, *company);

@@ -86,8 +86,10 @@ std::unique_ptr<data::listing::ListingReport> recapitulationReport(const QString
                                                                    qint16 company)
 {
     auto head = std::make_shared<RecapitulationHead>();
+    mz::report::ReportInfo info = recapitulationInfo();
+    info.fileName = mz::report::periodFileName(info.title, year, month);
     auto report = std::make_unique<data::listing::StoreReport<PLACAREKAPITULACIJA>>(
-        recapitulationInfo(), databasePath, [year, month, company, head](mz::Store &store) {
+        info, databasePath, [year, month, company, head](mz::Store &store) {
             head->company = data::readCompany(store, company);
             head->company.NASELJE = data::companyTown(store, head->company);
             PLACA run;

@@ -150,6 +150,7 @@ mz::report::ReportInfo payrollTaxInfo()
 R_Davek_Na_Vudar::R_Davek_Na_Vudar(QString databasePath, int year, int month, qint16 company)
     : info_(payrollTaxInfo()), path_(std::move(databasePath)), year_(year), month_(month), company_(company)
 {
+    info_.fileName = mz::report::periodFileName(info_.title, year, month);
 }
 
 void R_Davek_Na_Vudar::layout(BandWriter &writer, mz::report::RunControl &control)

@@ -447,6 +447,7 @@ R_Rek_1::R_Rek_1(QString databasePath, int year, int month, qint16 company, Rek1
     : info_(rek1Info(layout)), path_(std::move(databasePath)), year_(year), month_(month), company_(company),
       layout_(layout)
 {
+    info_.fileName = mz::report::periodFileName(info_.title, year, month);
 }
 
 void R_Rek_1::layout(BandWriter &writer, mz::report::RunControl &control)

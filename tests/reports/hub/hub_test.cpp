@@ -11,6 +11,7 @@
 #include "payslips/print/ui/placilneliste.h"
 #include "payslips/print/ui/podpisnilist.h"
 #include "payslips/print/ui/views.h"
+#include "platform/report/chain.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/altkeys.h"
 #include "platform/ui/list/listmodel.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 #include "reports/forms/ui/procedures.h"
+#include "reports/runprints/recapitulationreport.h"
+#include "reports/runprints/ui/procedures.h"
 #include "reports/hub/ui/izpisplacilnihlist.h"
 #include "taxreturns/ui/printprocedures.h"
 
@@ -103,6 +106,8 @@ class HubTest : public QObject {
 private slots:
     void tabsListTheRunsByKind();
     void opensOnTheWorkingMonthsRunListedByYearAndMonth();
+    void opensOnAFurtherRunOnTheTabThatListsIt();
+    void eachRunsPrintsAndFilesAreProposedUnderItsOwnName();
     void everyButtonCallsItsProcedureWithTheChosenRun();
     void recapitulationBuiltOnceThenShownAsStored();
     void payslipListOpensToSelectOnTheChosenRun();
@@ -211,6 +216,117 @@ void HubTest::opensOnTheWorkingMonthsRunListedByYearAndMonth()
     delete w;
     GLO::LETO = 0;
     GLO::MESEC = 0;
+}
+
+// The working period on a further run (the holiday allowance's 13, its second part's 14)
+// or a management return: the hub opens on that run, on the tab that lists it, so that a
+// button pressed at once prints it and not the regular month before it.
+void HubTest::opensOnAFurtherRunOnTheTabThatListsIt()
+{
+    TestCompany co;
+    PLACA management;
+    management.LETO = printtest::kYear;
+    management.MESEC = 51;
+    management.TIP = 5;
+    co.store->add(management);
+    Context ctx(*co.store);
+    registerFakes();
+    const struct {
+        int month, tab, chosen;
+    } cases[] = {
+        {printtest::kMarch, 0, printtest::kMarch}, {13, 1, 13}, {14, 1, 14}, {51, 2, 51},
+        {15, 0, printtest::kMarch},   // no run of its own: the regular run before it
+    };
+    for (const auto &c : cases) {
+        GLO::LETO = printtest::kYear;
+        GLO::MESEC = c.month;
+        QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+        QVERIFY(w);
+        const QString label = QStringLiteral("working month %1").arg(c.month);
+        QVERIFY2(w->list()->tabBar()->currentIndex() == c.tab, qPrintable(label));
+        QCOMPARE(w->list()->model().tab(), c.tab);
+        const int row = w->list()->currentRow();
+        QVERIFY2(row >= 0, qPrintable(label));
+        QVERIFY2(fixtures::listColumn(w->list()->model(), 1).at(row) == QString::number(c.chosen), qPrintable(label));
+        // the first button pressed prints that run
+        calls.clear();
+        QTest::mouseClick(w->button(QStringLiteral("Izpis REK-1")), Qt::LeftButton);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].month, c.chosen);
+        delete w;
+    }
+    removeFakes();
+    GLO::LETO = 0;
+    GLO::MESEC = 0;
+}
+
+// Every print of a run and every file written from it is proposed under a name that says
+// which run it is: March's REK-1 and the holiday allowance's are no longer both
+// "REK - 1.pdf", one saved over the other.
+void HubTest::eachRunsPrintsAndFilesAreProposedUnderItsOwnName()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    removeFakes();
+    taxreturns::ui::registerReturnPrints();
+    reports::forms::ui::registerProcedures();
+    reports::runprints::ui::registerProcedures();
+    procedures::add(QStringLiteral("R_Podpisni_List"),
+                    [](Context &c) { return new payslips::print::ui::R_Podpisni_List_Window(c); });
+    // What the destination question would propose: the PDF's name and each document's.
+    const auto proposed = [](report::ReportJob &job) {
+        QStringList names{report::proposedFileName(job.info(), QStringLiteral("pdf"))};
+        for (const report::DestinationOption &o : report::destinationOptions(job))
+            if (o.destination == report::Destination::Document)
+                names << o.fileName;
+        return names;
+    };
+    QStringList names;
+    taxreturns::ui::setReportRunner([&](report::ReportJob &job, QWidget *) { names << proposed(job); });
+    using payslips::print::ui::R_Podpisni_List_Window;
+    R_Podpisni_List_Window::setRunner([&](payslips::print::R_Podpisni_List &r, QWidget *) { names << proposed(r); });
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    QVERIFY(w);
+    MessageRecorder messages;
+    QStringList buttons;
+    for (const HubButton &b : hubButtons())
+        if (b.procedure.startsWith(QLatin1String("R_")))
+            buttons << withoutAltMark(b.text);
+    QMap<int, QStringList> byRun;
+    for (auto [tab, month] : {std::pair{0, printtest::kMarch}, std::pair{1, printtest::kHoliday}}) {
+        w->list()->tabBar()->setCurrentIndex(tab);
+        choose(*w, month);
+        names.clear();
+        for (const QString &b : buttons)
+            QTest::mouseClick(w->button(b), Qt::LeftButton);
+        auto recapitulation = reports::runprints::recapitulationReport(co.store->path(), printtest::kYear, month, 1);
+        names << proposed(*recapitulation);
+        byRun[month] = names;
+    }
+    taxreturns::ui::setReportRunner({});
+    R_Podpisni_List_Window::setRunner({});
+    QCOMPARE(messages.messages().size(), 0);
+    // every button printed, the signature list with its Word and Excel documents
+    QCOMPARE(byRun[printtest::kMarch].size(), buttons.size() + 2 + 1);
+    QCOMPARE(byRun[printtest::kHoliday].size(), byRun[printtest::kMarch].size());
+    for (int i = 0; i < byRun[printtest::kMarch].size(); ++i) {
+        const QString march = byRun[printtest::kMarch].at(i), holiday = byRun[printtest::kHoliday].at(i);
+        QVERIFY2(march.contains(QStringLiteral("2012-03")), qPrintable(march));
+        QVERIFY2(holiday.contains(QStringLiteral("2012-13")), qPrintable(holiday));
+    }
+    // and no two prints of one run under one name
+    QStringList distinct = byRun[printtest::kMarch];
+    distinct.removeDuplicates();
+    QCOMPARE(distinct, byRun[printtest::kMarch]);
+    QVERIFY(byRun[printtest::kMarch].contains(QStringLiteral("REK - 1 2012-03.pdf")));
+    QVERIFY(byRun[printtest::kHoliday].contains(QStringLiteral("REK - 1 2012-13.pdf")));
+    QVERIFY(byRun[printtest::kHoliday].contains(QStringLiteral("Podpisni list 2012-13.xlsx")));
+    delete w;
+    for (const char *p : {"R_Rek_1", "R_Rek_1_2006", "R_Davek_Na_Vudar", "R_SpPrispevkiRek", "R_Kvote_Placa",
+                             "R_Podpisni_List", "R_Rekapitulacija_Vudar", "R_Obrazec_PL", "R_Obrezec_1", "R_Obrezec_1_Z",
+                             "R_Obrezec_1_ZAP_M", "R_Obrezec_3", "R_Rek_2", "T_Rekapitulacija_Vudar",
+                             "T_SpPrispevkiRek", "F_SpPrispevkiRek"})
+        procedures::remove(QString::fromLatin1(p));
 }
 
 void HubTest::everyButtonCallsItsProcedureWithTheChosenRun()

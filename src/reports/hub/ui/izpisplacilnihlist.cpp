@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
 
 namespace reports::hub {
 
@@ -47,8 +48,21 @@ const mz::TableDef &runsInMonthOrder()
 }
 constexpr mz::KeyRef kByMonth{&runsInMonthOrder, 0};
 
-// The regular runs' tab, the one the hub opens on.
-mz::Where regularRuns() { return mz::Where().eq("TIP", 1); }
+// The kinds of run each tab lists, in the tabs' order: the regular runs, the holiday
+// allowances with their second parts, the management returns.
+const QList<QList<int>> &tabKinds()
+{
+    static const QList<QList<int>> kinds{{1}, {2, 3}, {5}};
+    return kinds;
+}
+
+mz::Where runsOfTab(int tab)
+{
+    QVariantList kinds;
+    for (int kind : tabKinds().at(tab))
+        kinds << kind;
+    return mz::Where().in("TIP", kinds);
+}
 
 ListDef runsList()
 {
@@ -63,9 +77,9 @@ ListDef runsList()
               << Column::computed(QStringLiteral("Izplačilo"),
                                   [](mz::Context &c) { return QVariant(mz::dateFromDayNumber(c.buf<PLACA>().REK1_5)); },
                                   Format::date());
-    d.tabs << Tab{QStringLiteral("&1 Plača"), kByMonth, regularRuns(), Locator::Entry}
-           << Tab{QStringLiteral("&2 Regres"), kByMonth, mz::Where().in("TIP", {2, 3}), Locator::Entry}
-           << Tab{QStringLiteral("&3 Poslovodenje"), kByMonth, mz::Where().eq("TIP", 5), Locator::Entry};
+    d.tabs << Tab{QStringLiteral("&1 Plača"), kByMonth, runsOfTab(0), Locator::Entry}
+           << Tab{QStringLiteral("&2 Regres"), kByMonth, runsOfTab(1), Locator::Entry}
+           << Tab{QStringLiteral("&3 Poslovodenje"), kByMonth, runsOfTab(2), Locator::Entry};
     d.buttons = {{mz::SelectRecord, QStringLiteral("Izberi")}, {mz::ChangeRecord, QStringLiteral("&Vpogled")}};
     d.closeText = QStringLiteral("F10 &Izhod");
     d.sendTo = true;
@@ -75,18 +89,24 @@ ListDef runsList()
 
 } // namespace
 
-qint64 workingRun(mz::Store &store, qint32 year, qint32 month)
+WorkingRun workingRun(mz::Store &store, qint32 year, qint32 month)
 {
-    // The runs in month order: the last one up to the month, else the first after it.
-    qint64 upTo = 0, after = 0;
     PLACA run;
-    for (mz::Cursor c = store.read(kByMonth, regularRuns()); c.next(run);) {
+    run.LETO = year;
+    run.MESEC = quint8(month);
+    if (month >= 0 && month <= 255 && store.fetch(PLACA::KEY_LETOMESEC, run))
+        for (int tab = 0; tab < tabKinds().size(); ++tab)
+            if (tabKinds().at(tab).contains(int(run.TIP)))
+                return {tab, run.rowId};
+    // The regular runs in month order: the last one up to the month, else the first after it.
+    qint64 upTo = 0, after = 0;
+    for (mz::Cursor c = store.read(kByMonth, runsOfTab(0)); c.next(run);) {
         if (run.LETO < year || (run.LETO == year && run.MESEC <= month))
             upTo = run.rowId;
         else if (after == 0)
             after = run.rowId;
     }
-    return upTo != 0 ? upTo : after;
+    return {0, upTo != 0 ? upTo : after};
 }
 
 const QList<HubButton> &hubButtons()
@@ -144,11 +164,14 @@ bool T_Izpis_Placilnih_List::init()
     grid->setRowStretch(i / 2 + 1, 1);
     row->addLayout(grid);
     // Whatever a button prints is the highlighted run's: it starts as the working
-    // month's, so that a button pressed at once prints the month the clerk works on.
+    // period's, so that a button pressed at once prints the run the clerk works on.
     try {
-        if (const qint64 run = workingRun(ctx().store(), GLO::LETO.get(), GLO::MESEC.get()); run != 0)
-            if (const int at = list_->model().rowOf(run); at >= 0)
+        if (const WorkingRun working = workingRun(ctx().store(), GLO::LETO.get(), GLO::MESEC.get());
+            working.run != 0) {
+            list_->tabBar()->setCurrentIndex(working.tab);
+            if (const int at = list_->model().rowOf(working.run); at >= 0)
                 list_->setCurrentRow(at);
+        }
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
     }
