@@ -1,7 +1,7 @@
 #include "payroll/lookups.h"
 
 #include "data/tables.h"
-#include "payroll/loanrules.h"
+#include "data/loanrules.h"
 #include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 
@@ -361,7 +361,7 @@ Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker)
     KREDIT &krd = ctx.buf<KREDIT>();
     Amount sum;
     for (mz::Cursor c = ctx.store().read(KREDIT::KEY_DELAVEC, Where().eq("DELAVEC", worker)); c.next(krd);)
-        if (payroll::takesInstalment(krd))
+        if (data::takesInstalment(krd))
             sum += krd.OBROK1;
     return sum;
 }
@@ -371,7 +371,7 @@ QHash<qint32, Amount> loanInstalmentsByWorker(mz::Store &store)
     QHash<qint32, Amount> sums;
     KREDIT krd;
     for (mz::Cursor c = store.read(KREDIT::KEY_DELAVEC); c.next(krd);)
-        if (payroll::takesInstalment(krd))
+        if (data::takesInstalment(krd))
             sums[krd.DELAVEC] += krd.OBROK1;
     return sums;
 }

@@ -2,7 +2,7 @@
 // A worker's loans (KREDIT) as the pay-slip run reads them.
 
 #include "data/tables_payslips.h"
-#include "payroll/loanrules.h"
+#include "data/loanrules.h"
 #include "platform/store/store.h"
 
 #include <QList>
@@ -12,9 +12,9 @@ namespace payslips {
 // The worker's loans in KRD:KEY_DELAVEC order.
 QList<KREDIT> workerLoans(mz::Store &store, qint32 worker);
 
-// The loan rules the calculation shares (payroll/loanrules.h).
-using payroll::instalmentsStillToPay;
-using payroll::plainLoanWithCount;
-using payroll::takesInstalment;
+// The loan rules the calculation shares (data/loanrules.h).
+using data::instalmentsStillToPay;
+using data::plainLoanWithCount;
+using data::takesInstalment;
 
 } // namespace payslips

@@ -23,12 +23,14 @@
 #include "app/settings/ui/nastavitvesp.h"
 #include "app/ui/glavnimenu.h"
 #include "codelists/ui/codelist.h"
+#include "codelists/ui/codelists.h"
 #include "common/ui/placilninalogi.h"
 #include "data/globals/glo.h"
 #include "data/settings/catalogue.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
+#include "fixtures/company_fixture.h"
 #include "platform/core/inifile.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/batch.h"
@@ -163,6 +165,7 @@ private slots:
     void aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard_data();
     void aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
     void aValueTheSettingsWindowRefusedIsRefusedAgainWhenTabbedPast();
+    void aLoanSavedWithoutInstalmentsSaysSoOverItsForm();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -1158,6 +1161,76 @@ void KeyboardTest::aValueTheSettingsWindowRefusedIsRefusedAgainWhenTabbedPast()
                                "the setting was written");
                });
     RUN_CLERK(clerk);
+}
+
+// "Seznam kreditov": a new loan whose "1. stopnja: obrokov" is 0, saved by F2, is stored,
+// and the box saying it takes no instalment comes up over its form with the keyboard;
+// Return answers it, the form closes and the list has the keyboard again, still working.
+void KeyboardTest::aLoanSavedWithoutInstalmentsSaysSoOverItsForm()
+{
+    db_->store().removeWhere(KREDIT::table(), {});
+    QPointer<Window> list;
+    QPointer<codelists::CodeListForm> form;
+    BoxCounter boxes;
+    Clerk clerk;
+    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
+    auto shownWindow = [&](auto pick) -> Window * {
+        for (Window *w : frame_->windows())
+            if (pick(w))
+                return w;
+        return nullptr;
+    };
+    clerk.then(
+        "the loans opened", [] { return true; },
+        [&] { QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("T_SEZNAMKREDITOV")); }); });
+    clerk.then(
+        "the list holds the keyboard",
+        [&] {
+            list = shownWindow([](Window *w) { return w->procedure() == QLatin1String("T_SEZNAMKREDITOV"); });
+            return list && inside(QApplication::focusWidget(), list);
+        },
+        [&] { pressKey("Insert"); });
+    clerk.then(
+        "the new loan's form holds the keyboard",
+        [&] {
+            form = qobject_cast<codelists::CodeListForm *>(
+                shownWindow([](Window *w) { return qobject_cast<codelists::CodeListForm *>(w) != nullptr; }));
+            return form && inside(QApplication::focusWidget(), form);
+        },
+        [&] {
+            // the worker and the creditor typed; the count and the first stage left at 0
+            clerk.check(QApplication::focusWidget() == editorOf(form, "DELAVEC"), "the keyboard is not in Delavec");
+            typeKeys(QString::number(fixtures::kWorkerLoan));
+            pressKey("Tab");
+        });
+    clerk.then("in the creditor", [&] { return QApplication::focusWidget() == editorOf(form, "IDKREDITORJA"); },
+               [&] {
+                   typeKeys(QString::number(fixtures::kCreditor));
+                   pressKey("Tab");
+               });
+    clerk.then("past the creditor", [&] { return QApplication::focusWidget() == editorOf(form, "PARTIJAKREDITA"); },
+               [&] { pressKey("F2"); });
+    clerk.then("the box over the form holds the keyboard", boxUp, [&] {
+        shot("loan-without-instalments");
+        clerk.check(shownBox()->text().startsWith(QStringLiteral("Kredit ne bo odtegnil nobenega obroka")),
+                    "the box says " + shownBox()->text());
+        clerk.check(db_->store().count(KREDIT::table()) == 1, "the loan is not stored");
+        pressKey("Return");
+    });
+    clerk.then(
+        "the form closed, the list holds the keyboard",
+        [&] { return !shownBox() && !form && list && inside(QApplication::focusWidget(), list); },
+        [&] {
+            clerk.check(boxes.shown == 1, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+            pressKey("alt+z");   // "Zapri"
+        });
+    clerk.then("the list closed", [&] { return !list || !list->isOpen(); });
+    RUN_CLERK(clerk);
+    KREDIT k;
+    mz::Cursor c = db_->store().read(KREDIT::KEY_DELAVEC);
+    QVERIFY(c.next(k));
+    QCOMPARE(k.DELAVEC, fixtures::kWorkerLoan);
+    QCOMPARE(int(k.STEVILOOBROKOV1), 0);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -3,6 +3,7 @@
 #include "codelists/purpose.h"
 #include "codelists/ui/codelists.h"
 #include "data/contributionbases.h"
+#include "data/loanrules.h"
 #include "data/reliefs.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
@@ -733,6 +734,10 @@ QList<CodeList> build()
                    const mz::Decimal amount = mz::Decimal(k.ZNESEKKREDITA) - k.ZNESEKPREJPLACANIH - k.ZNESEKPLACANIH;
                    if (k.ZNESEKPREOSTALIH.isZero() && amount > mz::Decimal(0))
                        k.ZNESEKPREOSTALIH = amount;
+               })
+               .noticeOnSave([](const mz::RecordBuffer &r) {
+                   return data::takesNoInstalmentAsEntered(static_cast<const KREDIT &>(r)) ? noInstalmentText()
+                                                                                           : QString();
                });
     all << simple<ZAVEZANCIPLACA>("T_ZAVEZANCI_PLACA", QStringLiteral("Prispevki za nosilca dejavnosti (s.p.)"),
                                   ZAVEZANCIPLACA::KEY_SIFRA)
@@ -747,6 +752,16 @@ const QList<CodeList> &catalogue()
 }
 
 } // namespace
+
+QString noInstalmentText()
+{
+    return QStringLiteral("Kredit ne bo odtegnil nobenega obroka: \"1. stopnja: obrokov\" je 0, obračun pa obrok "
+                          "\"1. stopnja: obrok\" odtegne le, dokler ima 1. stopnja obroke, ne glede na \"Število "
+                          "obrokov\".|Za kredit, ki se odteguje vsak mesec, vpišite v \"1. stopnja: obrokov\" "
+                          "število obrokov (pri kreditu brez stopnjevanja vsaj 1) in v \"1. stopnja: obrok\" "
+                          "znesek obroka. S \"Število obrokov\" 0 je kredit brez stopnjevanja trajni odtegljaj, ki "
+                          "ga končate sami.");
+}
 
 void registerProcedures()
 {

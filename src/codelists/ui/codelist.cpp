@@ -752,6 +752,14 @@ bool CodeListForm::beforeSave()
     return true;
 }
 
+void CodeListForm::afterSave()
+{
+    if (!desc_.savedNotice)
+        return;
+    if (const QString text = desc_.savedNotice(record()); !text.isEmpty())
+        mz::message(this, QStringLiteral(" Obvestilo"), text, mz::MessageIcon::Information);
+}
+
 void CodeListForm::writeRecord()
 {
     if (request() != mz::InsertRecord || !desc_.completeNew) {

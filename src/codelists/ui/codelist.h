@@ -209,6 +209,13 @@ public:
         completeNew = std::move(fn);
         return *this;
     }
+    // What the form tells the clerk once a row is stored, about what the program will make
+    // of it as entered (none when `text` gives nothing); the row is stored all the same.
+    CodeList &noticeOnSave(std::function<QString(const mz::RecordBuffer &)> text)
+    {
+        savedNotice = std::move(text);
+        return *this;
+    }
 
     // The list (columns, tabs, buttons) without its form.
     mz::list::ListDef listDef() const;
@@ -239,6 +246,7 @@ public:
     std::function<void(mz::RecordBuffer &)> derive;
     std::function<void(mz::RecordBuffer &)> prime;
     std::function<void(mz::RecordBuffer &)> completeNew;
+    std::function<QString(const mz::RecordBuffer &)> savedNotice;
     QString nextCodeField;
 };
 
@@ -269,6 +277,7 @@ protected:
     void fieldAccepted(mz::FormField &f) override;
     void recalculate() override;
     bool beforeSave() override;
+    void afterSave() override;
     void writeRecord() override;
 
 private:

@@ -21,4 +21,8 @@ QStringList procedureNames();
 // The description of a code list by procedure name (case-insensitive); null if none.
 const CodeList *find(const QString &procedure);
 
+// What the loan's form says when a loan is saved that never takes an instalment (its
+// first stage has none).
+QString noInstalmentText();
+
 } // namespace codelists

@@ -4,6 +4,7 @@
 
 #include "data/tables.h"
 #include "codelists/ui/codelists.h"
+#include "data/loanrules.h"
 #include "data/reliefs.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
@@ -183,6 +184,8 @@ private slots:
     void aColumnTheFormDoesNotEditKeepsWhatIsStored();
     void aNewLoansRemainderIsWhatIsOwed_data();
     void aNewLoansRemainderIsWhatIsOwed();
+    void aLoanThatTakesNoInstalmentIsNamedWhenSaved_data();
+    void aLoanThatTakesNoInstalmentIsNamedWhenSaved();
 
 private:
     Store &store() { return db->store(); }
@@ -1392,6 +1395,88 @@ void CodeListWindowsTest::aNewLoansRemainderIsWhatIsOwed()
     QVERIFY(row >= 0);
     QCOMPARE(m.headerData(4, Qt::Horizontal).toString(), QString("Preostalo"));
     QCOMPARE(m.data(m.index(row, 4)).toString(), amountLeft);
+    list->finish(RequestCompleted);
+}
+
+// A loan whose first stage has no instalments takes nothing each month, whatever its count
+// ("Število obrokov" 0 reads as a standing deduction): its form says so once it is saved,
+// and stores it all the same. A standing deduction, a loan with instalments and a
+// graduated loan the payroll has paid off are saved without a word. Whether the form
+// speaks is whether the calculation takes nothing.
+void CodeListWindowsTest::aLoanThatTakesNoInstalmentIsNamedWhenSaved_data()
+{
+    QTest::addColumn<bool>("stored");       // a loan already stored (paid through the payroll), changed
+    QTest::addColumn<QStringList>("typed"); // field=text
+    QTest::addColumn<bool>("named");
+    QTest::newRow("no count, no instalments in the first stage")
+        << false << QStringList{"STEVILOOBROKOV=0", "STEVILOOBROKOV1=0", "OBROK1=50,00"} << true;
+    QTest::newRow("a count, no instalments in the first stage")
+        << false << QStringList{"STEVILOOBROKOV=12", "STEVILOOBROKOV1=0", "OBROK1=50,00"} << true;
+    QTest::newRow("graduated, no instalments in the first stage")
+        << false << QStringList{"STOPNJEVANO=1", "STEVILOOBROKOV1=0", "STEVILOOBROKOV2=6", "OBROK2=50,00"} << true;
+    QTest::newRow("a standing deduction")
+        << false << QStringList{"STEVILOOBROKOV=0", "STEVILOOBROKOV1=1", "OBROK1=50,00"} << false;
+    QTest::newRow("a count and its instalments")
+        << false << QStringList{"STEVILOOBROKOV=12", "STEVILOOBROKOV1=12", "OBROK1=50,00"} << false;
+    QTest::newRow("graduated, paid off through the payroll") << true << QStringList{"PARTIJAKREDITA=77"} << false;
+}
+
+void CodeListWindowsTest::aLoanThatTakesNoInstalmentIsNamedWhenSaved()
+{
+    QFETCH(bool, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, named);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    fixtures::buildCompany(store());
+    store().removeWhere(KREDIT::table(), {});
+    if (stored) {
+        KREDIT k;
+        k.DELAVEC = 1;
+        k.IDKREDITORJA = 1;
+        k.STOPNJEVANO = 1;
+        k.STEVILOPLACANIH = 6;
+        k.ZNESEKPLACANIH = mz::Decimal::parse("300");
+        store().add(k);
+    }
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_SEZNAMKREDITOV"));
+    QVERIFY(list);
+    if (stored)
+        list->list()->setCurrentRow(0);
+    qint64 rowId = 0;
+    const int response = run(*list, stored ? ChangeRecord : InsertRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends()
+            {
+                if (f.isOpen())
+                    f.cancel();
+            }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        QStringList entries = typed;
+        if (!stored)
+            entries << "DELAVEC=1"
+                    << "IDKREDITORJA=1";
+        for (const QString &t : entries) {
+            QWidget *editor = form.field(t.section(u'=', 0, 0)).editor();
+            if (auto *choice = qobject_cast<QComboBox *>(editor))
+                choice->setCurrentIndex(t.section(u'=', 1).toInt());   // "Ne", "Da"
+            else
+                edit(form.field(t.section(u'=', 0, 0)))->setText(t.section(u'=', 1));
+        }
+        form.save();
+        rowId = form.record().rowId;
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    KREDIT k;
+    QVERIFY(store().fetchRow(k, rowId));
+    QCOMPARE(data::takesInstalment(k), !named && !stored);
+    QStringList texts;
+    for (const Message &m : messages->messages())
+        texts << m.text;
+    QCOMPARE(texts, named ? QStringList{noInstalmentText()} : QStringList{});
+    if (named)
+        QCOMPARE(messages->messages().first().icon, MessageIcon::Information);
     list->finish(RequestCompleted);
 }
 

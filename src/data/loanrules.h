@@ -1,11 +1,11 @@
 #pragma once
 // Which loans take an instalment in a month and what is still owed on them: one rule for
-// the calculation, which counts a worker's instalments into OBR:K199, and for the pay-slip
-// run, which takes them.
+// the calculation, which counts a worker's instalments into OBR:K199, for the pay-slip
+// run, which takes them, and for the loan's form, which says when a loan takes none.
 
 #include "data/tables_payslips.h"
 
-namespace payroll {
+namespace data {
 
 // Instalments still to pay before this month's: total less those repaid before the
 // payroll took the loan over and those paid through the payroll.
@@ -28,4 +28,12 @@ inline bool takesInstalment(const KREDIT &k)
     return k.STEVILOOBROKOV1 > 0 && (!plainLoanWithCount(k) || instalmentsStillToPay(k) > 0);
 }
 
-} // namespace payroll
+// Whether a loan as entered never takes an instalment: its first stage ("1. stopnja:
+// obrokov") has none, whatever its count ("Število obrokov"). A graduated loan whose
+// stages the payroll has used up is paid off, not one of these.
+inline bool takesNoInstalmentAsEntered(const KREDIT &k)
+{
+    return k.STEVILOOBROKOV1 <= 0 && !(k.STOPNJEVANO == 1 && k.STEVILOPLACANIH > 0);
+}
+
+} // namespace data
