@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,48 @@ template <class Chown, class Chmod> void give(struct stat st, const Wanted &w, C
         st.st_gid = w.group;
     if ((st.st_mode & w.mode) != w.mode)
         chmod((st.st_mode & 07777) | w.mode);
+}
+
+QString accountName(uid_t uid)
+{
+    char buffer[4096];
+    struct passwd account {}, *found = nullptr;
+    if (::getpwuid_r(uid, &account, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+QString groupName(gid_t gid)
+{
+    char buffer[4096];
+    struct group g {}, *found = nullptr;
+    if (::getgrgid_r(gid, &g, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(gid);
+}
+
+bool inGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] == gid)
+            return true;
+    return false;
+}
+
+// The rights as "ls -l" shows them ("rw-r-----").
+QString rightsText(mode_t mode)
+{
+    QString out;
+    for (int shift = 6; shift >= 0; shift -= 3) {
+        out += (mode >> shift) & 4 ? u'r' : u'-';
+        out += (mode >> shift) & 2 ? u'w' : u'-';
+        out += (mode >> shift) & 1 ? u'x' : u'-';
+    }
+    return out;
 }
 
 } // namespace
@@ -96,6 +140,26 @@ QString folderFileRights(const QString &path)
     if (!group.isEmpty())
         rights += QStringLiteral(" (»chgrp %1 %2« in »chmod 660 %2«)").arg(group, file);
     return rights;
+}
+
+QString readRightsProblem(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0 || ::access(p.constData(), R_OK) == 0 || (errno != EACCES && errno != EPERM))
+        return {};
+    const QString me = accountName(::geteuid()), owner = accountName(st.st_uid), group = groupName(st.st_gid);
+    QString lacks;
+    if (st.st_uid == ::geteuid())
+        lacks = QStringLiteral("njen lastnik pa nima pravice branja");
+    else if (inGroup(st.st_gid))
+        lacks = QStringLiteral("uporabnik %1 je v njeni skupini »%2«, ki nima pravice branja").arg(me, group);
+    else
+        lacks = QStringLiteral("uporabnik %1 ni ne njen lastnik ne v njeni skupini »%2«, drugi pa nimajo pravice "
+                               "branja")
+                    .arg(me, group);
+    return QStringLiteral("datoteka je uporabnika %1 (skupina »%2«, pravice %3), %4.|%5")
+        .arg(owner, group, rightsText(st.st_mode), lacks, folderFileRights(path));
 }
 
 } // namespace mz

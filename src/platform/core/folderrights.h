@@ -30,4 +30,11 @@ QString folderGroupName(const QString &folder);
 // (Slovenian, a sentence without its full stop).
 QString folderFileRights(const QString &path);
 
+// Why this account may not read the file at `path` where its rights stop it, as a clause
+// for "Datoteke … ni mogoče prebrati: …": whose the file is (its owning account's name),
+// its group and rights, and the right this account lacks, then, after "|", what an
+// administrator gives (Slovenian, without its full stop). Empty when the rights let this
+// account read the file, or it cannot be looked at.
+QString readRightsProblem(const QString &path);
+
 } // namespace mz

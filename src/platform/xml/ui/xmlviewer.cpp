@@ -1,5 +1,7 @@
 #include "platform/xml/ui/xmlviewer.h"
 
+#include "platform/core/folderrights.h"
+
 #include "platform/core/codepage.h"
 #include "platform/core/datafolders.h"
 #include "platform/report/textlines.h"
@@ -64,7 +66,11 @@ bool XmlViewer::init()
     {
         QFile f(path_);
         if (f.size() > kLargestShown || !f.open(QIODevice::ReadOnly)) {
-            mz::message(this, spec_.messageCaption, QStringLiteral("Datoteke %1 ni mogoče prebrati.").arg(shown),
+            // a file another clerk's account made its own alone names him and the right it lacks
+            const QString rights = mz::readRightsProblem(path_);
+            mz::message(this, spec_.messageCaption,
+                        rights.isEmpty() ? QStringLiteral("Datoteke %1 ni mogoče prebrati.").arg(shown)
+                                         : QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(shown, rights),
                         mz::MessageIcon::Warning);
             return false;
         }
