@@ -14,6 +14,7 @@
 #include "platform/store/rows.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -42,6 +43,7 @@ const codelists::FiledField kLoanFields[] = {{"NETO", "Neto"}, {"IDKREDITORJA", 
 const codelists::FiledField kDeductionFields[] = {{"NETO", "Neto"}};
 const codelists::FiledField kPayoutField[] = {{"NAKAZILO", "Nakazilo"}};
 const codelists::FiledField kPayoutFields[] = {{"NAKAZILO", "Nakazilo"}, {"OSTALIDODATKI", "Ostali dodatki"}};
+const codelists::FiledField kBankField[] = {{"SIFRABANKE", "Banka"}};
 constexpr const char *kMendRun = "Nalogi niso pripravljeni: obračun in plačilne liste pripravite znova, nato še naloge.";
 // What the run pays is never below 0 where its forms refuse a negative (a pay run's
 // amounts, a loan's instalment and so a creditor's total, the contributions, a
@@ -252,6 +254,7 @@ public:
         result.keptApart = keptApart_;
         result.noPayout = noPayout_;
         result.belowZero = belowZero_;
+        result.overPayout = overPayout_;
         return result;
     }
 
@@ -356,13 +359,42 @@ private:
         missing_.append(r);
     }
 
+    static QString workerName(const LISTA &slip, const DELAVCI &del)
+    {
+        const QString name = mz::rightTrimmed(del.IME);
+        return name.isEmpty() ? QStringLiteral("šifra %1").arg(slip.ID) : name;
+    }
+
     // A slip that pays its worker nothing (its payout 0 or below) is named with its
     // payout in the closing message: no order pays him, and below 0 he owes it.
     void noPayout(const LISTA &slip, const DELAVCI &del)
     {
-        const QString name = mz::rightTrimmed(del.IME);
-        noPayout_.append(NoPayout{slip.ID, name.isEmpty() ? QStringLiteral("šifra %1").arg(slip.ID) : name,
-                                  slip.NAKAZILO});
+        noPayout_.append(NoPayout{slip.ID, workerName(slip, del), slip.NAKAZILO});
+    }
+
+    // The payouts above 0 of the month's slips paid through `bank`.
+    Decimal paidByBank(qint32 bank)
+    {
+        mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESECBANKA, 3, {}, {"NAKAZILO"});
+        LISTA key;
+        key.LETO = in_.period.year;
+        key.MESEC = in_.period.storedMonth();
+        key.SIFRABANKE = qint16(bank);
+        Decimal paid;
+        slips.each(key, [&](const LISTA &slip) {
+            if (slip.NAKAZILO > Decimal(0))
+                paid += slip.NAKAZILO;
+        });
+        return paid;
+    }
+
+    // Supplements paid apart above the worker's payout: his orders pay his payout, no
+    // more; named unless he is paid nothing (named with his payout). Out of the slips' loop.
+    [[gnu::noinline]] void supplementsOverPayout(const LISTA &slip, const DELAVCI &del)
+    {
+        if (slip.NAKAZILO > Decimal(0))
+            overPayout_.append(
+                SupplementsOverPayout{slip.ID, workerName(slip, del), slip.NAKAZILO, slip.OSTALIDODATKI});
     }
 
     // Out of the slips' loop, which stays small for a valid slip.
@@ -406,8 +438,28 @@ private:
         month.MESEC = in_.period.storedMonth();
 
         if (in_.settings.netPayByBank) {
-            for (const PLACAZBIR &plz : std::as_const(source_.banks)) {
+            // A bank's total holds its workers' payouts below 0 (what they owe the company):
+            // the slips of those paid nothing are read first, to name them and to know the
+            // banks whose orders pay their other workers' payouts, summed from their slips.
+            QSet<qint32> owed;
+            mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO", "SIFRABANKE"});
+            slips.each(month, [&](const LISTA &slip) {
+                if (slip.allReadable() && slip.NAKAZILO > Decimal(0)) [[likely]]
+                    return;
+                readWorker(slip.ID);
+                codelists::requireReadable(store_, slip, kPayoutField, [&] { return whose(slip); }, kMendRun);
+                if (slip.NAKAZILO > Decimal(0)) // his bank's code alone unread: it is not needed
+                    return;
+                noPayout(slip, del);
+                if (slip.NAKAZILO < Decimal(0)) {
+                    codelists::requireReadable(store_, slip, kBankField, [&] { return whose(slip); }, kMendRun);
+                    owed.insert(slip.SIFRABANKE);
+                }
+            });
+            for (PLACAZBIR plz : std::as_const(source_.banks)) {
                 step();
+                if (owed.contains(plz.SIFRA)) [[unlikely]]
+                    plz.ZNESEK = paidByBank(plz.SIFRA);
                 const QString name = mz::rightTrimmed(plz.NAZIV);
                 if (!load<BANKA>(BANKA::KSIFRA, [&](BANKA &b) { b.SIFRA = plz.SIFRA; })) {
                     missingRecipient(OrderKind::NetPayBank, plz,
@@ -416,7 +468,7 @@ private:
                     continue;
                 }
                 writer_->write(OrderKind::NetPayBank, plz.ZNESEK);
-                // Its workers owe more than the others are paid: no order, said.
+                // Below 0 with none of its workers owing: no order, said.
                 if (plz.ZNESEK < Decimal(0))
                     belowZero_.append(BelowZero{
                         QString::fromUtf8(kTotalFields[1].label),
@@ -424,14 +476,6 @@ private:
                                        : QStringLiteral("plač pri banki %1 (šifra %2)").arg(name).arg(plz.SIFRA),
                         plz.ZNESEK, QStringLiteral("nalog banki ni pripravljen")});
             }
-            mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO"});
-            slips.each(month, [&](const LISTA &slip) {
-                if (slip.allReadable() && slip.NAKAZILO > Decimal(0)) [[likely]]
-                    return;
-                readWorker(slip.ID);
-                codelists::requireReadable(store_, slip, kPayoutField, [&] { return whose(slip); }, kMendRun);
-                noPayout(slip, del);
-            });
             return;
         }
         // The slips by worker, each worker read by one statement, of the few fields an
@@ -467,16 +511,23 @@ private:
                 postInBuffer = postalCode;
             }
             Decimal net = slip.NAKAZILO;
+            const Decimal *supplements = &slip.OSTALIDODATKI;
             if (apart) {
                 // Supplements below 0 are in his payout already: it is paid whole, said.
-                if (slip.OSTALIDODATKI < Decimal(0)) [[unlikely]]
+                if (slip.OSTALIDODATKI < Decimal(0)) [[unlikely]] {
                     supplementsBelowZero(slip, whose(slip));
-                else
-                    net -= slip.OSTALIDODATKI;
+                } else {
+                    // More than his payout: the supplements' order pays his payout, no more.
+                    if (slip.OSTALIDODATKI > net) [[unlikely]] {
+                        supplementsOverPayout(slip, del);
+                        supplements = &slip.NAKAZILO;
+                    }
+                    net -= *supplements;
+                }
             }
             writer_->write(OrderKind::NetPayWorker, net);
             if (apart)
-                writer_->write(OrderKind::Supplements, slip.OSTALIDODATKI);
+                writer_->write(OrderKind::Supplements, *supplements);
         });
         done_ = before + steps.total();
     }
@@ -540,6 +591,7 @@ private:
     QList<KeptApart> keptApart_;
     QList<NoPayout> noPayout_;
     QList<BelowZero> belowZero_;
+    QList<SupplementsOverPayout> overPayout_;
     qint64 done_ = 0;
     qint64 total_ = 0;
 };
@@ -626,7 +678,7 @@ QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction
 QString monthOrdersDoneText(const MonthOrderResult &result)
 {
     return monthOrdersDoneText(result.totals, result.unpaid, result.replaced) + noPayoutText(result.noPayout) +
-           belowZeroText(result.belowZero) + keptApartText(result.keptApart);
+           overPayoutText(result.overPayout) + belowZeroText(result.belowZero) + keptApartText(result.keptApart);
 }
 
 namespace {
@@ -653,6 +705,21 @@ QString belowZeroText(const QList<BelowZero> &belowZero)
     return QStringLiteral("||Zneski pod 0, ki jih nalogi ne plačajo (%1):").arg(belowZero.size()) +
            listed(belowZero, [](const BelowZero &b) {
                return QStringLiteral("»%1« %2: %3 EUR, %4.").arg(b.field, b.whose, b.amount.toDisplay(2), b.instead);
+           });
+}
+
+QString overPayoutText(const QList<SupplementsOverPayout> &overPayout)
+{
+    if (overPayout.isEmpty())
+        return {};
+    return QStringLiteral("||Ostali dodatki večji od nakazila (%1): nalog za dodatke plača nakazilo, nalog za plačo "
+                          "ni pripravljen:")
+               .arg(overPayout.size()) +
+           listed(overPayout, [](const SupplementsOverPayout &o) {
+               return QStringLiteral("%1 (%2): nakazilo %3 EUR, ostali dodatki %4 EUR")
+                   .arg(o.name)
+                   .arg(o.worker)
+                   .arg(o.payout.toDisplay(2), o.supplements.toDisplay(2));
            });
 }
 

@@ -61,7 +61,8 @@ struct KeptApart {
 
 // A worker whose slip pays him nothing, its payout ("Nakazilo") 0 or below: no order
 // pays him, and a payout below 0 is what he owes the company (a month of unpaid leave
-// with a benefit in kind). The closing message names each.
+// with a benefit in kind): it is never taken from what his bank's order pays the others.
+// The closing message names each.
 struct NoPayout {
     qint32 worker = 0;
     QString name;
@@ -69,7 +70,7 @@ struct NoPayout {
 };
 
 // An amount the run pays stored below 0 where it may be so: a bank's total of its workers'
-// payouts (those who owe more than the others are paid), a worker's supplements paid apart
+// payouts (below 0 even without its workers' payouts below 0), a worker's supplements paid apart
 // (typed below 0 in the sheet). No order pays it; the closing message names each, with
 // what the run did instead.
 struct BelowZero {
@@ -77,6 +78,15 @@ struct BelowZero {
     QString whose; // "delavca Novak Janez (12)"
     mz::Decimal amount;
     QString instead; // "nalog banki ni pripravljen"
+};
+
+// A worker whose supplements paid apart are more than his payout (the slip's deductions
+// take more than the rest of his pay): his orders pay his payout, no more, all of it by the
+// supplements' order and none by the net pay's. The closing message names each with both.
+struct SupplementsOverPayout {
+    qint32 worker = 0;
+    QString name;
+    mz::Decimal payout, supplements;
 };
 
 struct MonthOrderResult {
@@ -94,6 +104,7 @@ struct MonthOrderResult {
     QList<KeptApart> keptApart;
     QList<NoPayout> noPayout; // in the slips' order
     QList<BelowZero> belowZero; // the banks first, then the workers in the slips' order
+    QList<SupplementsOverPayout> overPayout; // in the slips' order
 };
 
 // Whether the month has pay slips.
@@ -122,12 +133,16 @@ QString preparedMeanwhileText(const data::Period &period);
 // refused, and the deductions no order pays with where they are paid.
 QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction> &unpaid = {}, qint64 replaced = 0);
 // The same with the levies of one account kept apart, named with their orders and why,
-// the workers paid nothing with their payouts and the amounts below 0 no order pays.
+// the workers paid nothing with their payouts, those whose supplements paid apart are more
+// than their payouts and the amounts below 0 no order pays.
 QString monthOrdersDoneText(const MonthOrderResult &result);
 // The workers paid nothing, after an empty line; blank when every slip pays.
 QString noPayoutText(const QList<NoPayout> &noPayout);
 // The amounts below 0 no order pays, after an empty line; blank when there are none.
 QString belowZeroText(const QList<BelowZero> &belowZero);
+// The workers whose supplements paid apart are more than their payouts, after an empty
+// line; blank when there are none.
+QString overPayoutText(const QList<SupplementsOverPayout> &overPayout);
 // That part alone, after an empty line; blank when no levies were kept apart.
 QString keptApartText(const QList<KeptApart> &keptApart);
 // Whether the run pays a deduction code by orders of its own (191, 192, 199).

@@ -874,6 +874,116 @@ TEST_F(MonthOrders, AnAmountBelowZeroWhereTheRunPaysIsRefusedOrNamed)
         }
 }
 
+// Paid by bank, a worker whose payout is 0 or below (a month of unpaid leave with a
+// company car) adds nothing to his bank's order: the bank pays its other workers their
+// payouts whole, what he owes is not taken from them; he is named as paid nothing, and a
+// bank whose only worker is paid nothing gets no order and no word of a total below 0.
+TEST_F(MonthOrders, ByBankAPayoutOfZeroOrLessTakesNothingFromItsBanksOrder)
+{
+    const struct Case {
+        const char *what;
+        qint32 worker;
+        const char *payout; // on the sheet, the pay slips made again from it
+        bool slipAlone;     // put on his slip alone, his bank's total left holding his payout before
+    } cases[] = {
+        {"one of the first bank's three owes", fixtures::kWorkerHourly, "-156.65", false},
+        {"one of the first bank's three is paid 0", fixtures::kWorkerHourly, "0.00", false},
+        {"the second bank's only worker owes", fixtures::kWorkerFlatRate, "-480.00", false},
+        {"one of the first bank's three owes, his slip edited", fixtures::kWorkerHourly, "-156.65", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OBRACUN was = sheetRow(c.worker);
+        OBRACUN r = was;
+        r.NAKAZILO = dec(c.payout);
+        if (c.slipAlone) {
+            store->exec(QStringLiteral("UPDATE LISTA SET NAKAZILO = ? WHERE LETO = ? AND MESEC = ? AND ID = ?"),
+                        {qint64(dec(c.payout).toUnits(2)), kYear, kMonth, c.worker});
+        } else {
+            store->put(r);
+            ASSERT_EQ(run(), payslips::PayslipRun::Done);
+        }
+        forgetOrders();
+        const MonthOrderResult result = prepare(MonthOrderSettings{true, false, false});
+        ASSERT_EQ(result.outcome, MonthOrderResult::Done);
+
+        // Each bank's order is the sum of its workers' payouts above 0, from the slips.
+        QStringList expected, got;
+        QSqlQuery q = store->exec(
+            QStringLiteral("SELECT B.NAZIV, SUM(L.NAKAZILO) FROM LISTA L JOIN BANKA B ON B.SIFRA = L.SIFRABANKE "
+                           "WHERE L.LETO = ? AND L.MESEC = ? AND L.NAKAZILO > 0 GROUP BY L.SIFRABANKE "
+                           "ORDER BY L.SIFRABANKE"),
+            {kYear, kMonth});
+        while (q.next())
+            expected << QStringLiteral("%1 | %2").arg(mz::rightTrimmed(q.value(0).toString()),
+                                                      money(mz::Decimal::fromUnits(q.value(1).toLongLong(), 2)));
+        for (const NALOGI &n : stored())
+            if (kindOf(n) == QLatin1String("net"))
+                got << QStringLiteral("%1 | %2").arg(mz::rightTrimmed(n.PREJEMNIKNAZIV), money(n.ZNESEK));
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(result.belowZero.isEmpty());
+        const QString text = payments::monthOrdersDoneText(result);
+        EXPECT_TRUE(text.contains(QStringLiteral("Brez naloga za plačo (1)"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("|%1 (%2): %3 EUR")
+                                      .arg(mz::rightTrimmed(worker(c.worker).IME))
+                                      .arg(c.worker)
+                                      .arg(dec(c.payout).toDisplay(2))))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Zneski pod 0"))) << text.toStdString();
+        store->put(was);
+        ASSERT_EQ(run(), payslips::PayslipRun::Done);
+    }
+}
+
+// Supplements paid apart never make a worker's orders pay more than his slip's payout:
+// when his payout is below his supplements (the slip's deductions take more than the rest
+// of his pay) the supplements' order pays his payout and the net pay's none, named in the
+// closing message with both; a payout of 0 or below pays neither, named as paid nothing.
+TEST_F(MonthOrders, SupplementsPaidApartPayNoMoreThanThePayout)
+{
+    const QString name = mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME);
+    const QString slip =
+        QStringLiteral("LISTA WHERE LETO = 2012 AND MESEC = 6 AND ID = %1").arg(fixtures::kWorkerHourly);
+    const struct Case {
+        const char *payout;  // stored, in cents; his supplements are 98.80
+        QStringList orders;  // his: "Plače: 1.00", "Dodatki 98.80"
+        const char *said;    // in the closing message
+    } cases[] = {
+        {"5000", {"Dodatki 50.00"}, "nakazilo 50,00 EUR, ostali dodatki 98,80 EUR"},
+        {"9879", {"Dodatki 98.79"}, "nakazilo 98,79 EUR, ostali dodatki 98,80 EUR"},
+        {"9880", {"Dodatki 98.80"}, nullptr},
+        {"9881", {"Plače: 0.01", "Dodatki 98.80"}, nullptr},
+        {"0", {}, ": 0,00 EUR"},
+        {"-2000", {}, ": -20,00 EUR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.payout);
+        const Rerun rerun = rerunWith(slip, "NAKAZILO", c.payout, {false, true, false});
+        ASSERT_EQ(rerun.job.outcome, mz::JobResult::Done) << rerun.job.error.toStdString();
+        QStringList his;
+        for (const NALOGI &n : stored())
+            if (mz::rightTrimmed(n.PREJEMNIKNAZIV) == name)
+                his << QStringLiteral("%1 %2").arg(n.OPIS.section(QLatin1Char(' '), 0, 0), money(n.ZNESEK));
+        EXPECT_EQ(his, c.orders);
+        // The others' orders as before; his pay his payout, no more.
+        const mz::Decimal payout = mz::Decimal::fromUnits(QByteArray(c.payout).toLongLong(), 2);
+        EXPECT_EQ(storedTotal(), rerun.earlierTotal - rerun.kept + std::max(payout, mz::Decimal(0)));
+        const QString text = payments::monthOrdersDoneText(rerun.result);
+        const bool cut = c.said && payout > mz::Decimal(0);
+        EXPECT_EQ(text.contains(QStringLiteral("Ostali dodatki večji od nakazila (1)")), cut) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Brez naloga za plačo (1)")), payout <= mz::Decimal(0))
+            << text.toStdString();
+        if (c.said) {
+            EXPECT_TRUE(text.contains(QStringLiteral("|%1 (%2)%3%4")
+                                          .arg(name)
+                                          .arg(fixtures::kWorkerHourly)
+                                          .arg(cut ? QStringLiteral(": ") : QString(), QString::fromUtf8(c.said))))
+                << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("Zneski pod 0"))) << text.toStdString();
+    }
+}
+
 // A total of a bank or creditor that has no row is reported; the month's other orders
 // and their numbers stay as they would be without it.
 TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)

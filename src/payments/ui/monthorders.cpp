@@ -124,7 +124,8 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
     case MonthOrderResult::Done:
         mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run),
                     run.totals.refused.isEmpty() && run.totals.unreferenced.isEmpty() && run.unpaid.isEmpty() &&
-                            run.noPayout.isEmpty() && run.belowZero.isEmpty()
+                            run.noPayout.isEmpty() && run.belowZero.isEmpty() &&
+                            run.overPayout.isEmpty()
                         ? mz::MessageIcon::Information
                         : mz::MessageIcon::Warning,
                     mz::OkButton, mz::NoButton, true);
