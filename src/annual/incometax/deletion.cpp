@@ -3,8 +3,11 @@
 #include "annual/incometax/totals.h"
 #include "data/tables.h"
 #include "platform/store/groupreader.h"
-#include "platform/store/keepstored.h"
+#include "platform/store/fieldswriter.h"
 #include "platform/store/store.h"
+
+#include <array>
+#include <vector>
 
 namespace annual::incometax {
 
@@ -43,6 +46,17 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
     } met;
     bool any = false;
     DOHODNINA sum;
+    // The total's amounts by field, in the order of IncomeAmounts.
+    static const std::array<int, 7> amountFields = [] {
+        std::array<int, 7> out{};
+        const char *names[] = {"BRUTO",     "STROSKI",       "AKONTACIJA",       "AKONTACIJATUJINA",
+                               "PRISPEVKI", "SAMOPRISPEVKI", "SINDIKATCLANARINA"};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = DOHODNINA::table().fieldIndex(QString::fromLatin1(names[i]));
+        return out;
+    }();
+    mz::FieldsWriter reduced(store);
+    std::vector<int> changed;
     const auto writeTotal = [&] {
         // A total this run left without items goes; one that had none before stays. One
         // with items left is reduced by exactly what its deleted items held, whatever
@@ -56,14 +70,19 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
         if (!store.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, sum))
             return;
         if (met.left) {
-            // Only the amounts change: whatever else the total holds stays as stored, a
-            // value its field cannot read included.
-            const QVariantList read = sum.sqlValues();
+            // Only the amounts its deleted items held are written: whatever else the
+            // total holds stays as stored, a value its field cannot read included.
             const IncomeAmounts &a = met.taken;
+            const mz::Decimal taken[] = {a.BRUTO,     a.STROSKI,       a.AKONTACIJA,       a.AKONTACIJATUJINA,
+                                         a.PRISPEVKI, a.SAMOPRISPEVKI, a.SINDIKATCLANARINA};
+            changed.clear();
+            for (size_t i = 0; i < amountFields.size(); ++i)
+                if (!taken[i].isZero())
+                    changed.push_back(amountFields[i]);
             IncomeAmounts{-a.BRUTO, -a.STROSKI, -a.AKONTACIJA, -a.AKONTACIJATUJINA, -a.PRISPEVKI, -a.SAMOPRISPEVKI,
                           -a.SINDIKATCLANARINA}
                 .addTo(sum);
-            mz::putKeepingStored(store, sum, read);
+            reduced.put(sum, changed);
         } else {
             store.remove(sum);
             ++result.totalsDeleted;

@@ -74,12 +74,7 @@ sqlite3_stmt *ChangedColumnsWriter::statement(const TableDef &table)
     sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
                       ? *static_cast<sqlite3 *const *>(handle.data())
                       : nullptr;
-    QStringList sets;
-    for (int f : fields_)
-        sets << u'"' + table.fields[f].name + QStringLiteral("\" = ?");
-    const QByteArray sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"ROW_ID\" = ?")
-                               .arg(table.name, sets.join(u','))
-                               .toUtf8();
+    const QByteArray sql = changed::updateSql(table, fields_);
     if (!db
         || sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement_, nullptr)
                != SQLITE_OK) {
@@ -94,9 +89,19 @@ sqlite3_stmt *ChangedColumnsWriter::statement(const TableDef &table)
     return statement_;
 }
 
-void ChangedColumnsWriter::step(sqlite3_stmt *st, qint64 rowId, const TableDef &table)
+namespace changed {
+
+QByteArray updateSql(const TableDef &table, const std::vector<int> &fields)
 {
-    sqlite3_bind_int64(st, int(fields_.size()) + 1, rowId);
+    QStringList sets;
+    for (int f : fields)
+        sets << u'"' + table.fields[f].name + QStringLiteral("\" = ?");
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"ROW_ID\" = ?").arg(table.name, sets.join(u',')).toUtf8();
+}
+
+void stepUpdate(sqlite3_stmt *st, int rowIdColumn, qint64 rowId, const TableDef &table, const QString &path)
+{
+    sqlite3_bind_int64(st, rowIdColumn, rowId);
     {
         // Reset when leaving, after the error (if any) has been read from the connection.
         struct Resetting {
@@ -104,12 +109,14 @@ void ChangedColumnsWriter::step(sqlite3_stmt *st, qint64 rowId, const TableDef &
             ~Resetting() { sqlite3_reset(st); }
         } reset{st};
         if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
-            throwRowFailure(sqlite3_db_handle(st), rc, QStringLiteral("popravljanje"), table, store_.path());
+            throwRowFailure(sqlite3_db_handle(st), rc, QStringLiteral("popravljanje"), table, path);
     }
     if (sqlite3_changes(sqlite3_db_handle(st)) != 1)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni več: medtem ga je izbrisal drug uporabnik.")
                              .arg(table.name)
                              .toStdString());
 }
+
+} // namespace changed
 
 } // namespace mz

@@ -72,6 +72,31 @@ const std::vector<FieldSlot> &layoutOf()
     }();
     return layout;
 }
+
+// Binds the fields `fields` of the record at `base`, laid out as `layout`, to the
+// parameters of `st` from the first on; false when an amount is too wide for its field.
+inline bool bindFields(const std::vector<FieldSlot> &layout, const char *base, const std::vector<int> &fields,
+                       sqlite3_stmt *st)
+{
+    bool fits = true;
+    try {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const FieldSlot &s = layout[size_t(fields[i])];
+            fits = s.bind(base + s.offset, st, int(i) + 1) && fits;
+        }
+    } catch (const DecimalOverflow &) {
+        fits = false;
+    }
+    return fits;
+}
+
+// The UPDATE of `fields` of `table` by its row: one parameter a field, in their order,
+// and the row id last.
+QByteArray updateSql(const TableDef &table, const std::vector<int> &fields);
+// Runs such an UPDATE, bound but for its row id (parameter `rowIdColumn`), on the row
+// `rowId` of the store's file at `path`, and resets it. Throws StoreError, naming the
+// table, when it fails or the row is gone.
+void stepUpdate(sqlite3_stmt *st, int rowIdColumn, qint64 rowId, const TableDef &table, const QString &path);
 } // namespace changed
 
 class ChangedColumnsWriter {
@@ -96,9 +121,6 @@ private:
     // The statement for the fields as they stand, prepared when they changed. Throws
     // StoreError when it cannot be prepared.
     sqlite3_stmt *statement(const TableDef &table);
-    // Runs the bound statement for the row. Throws StoreError, naming the table, when
-    // it fails or the row is gone.
-    void step(sqlite3_stmt *st, qint64 rowId, const TableDef &table);
 
     Store &store_;
     std::vector<int> fields_;
@@ -131,22 +153,13 @@ void ChangedColumnsWriter::put(R &row, const R &before)
         return;
     }
     sqlite3_stmt *st = statement(row.def());
-    bool fits = true;
-    try {
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            const changed::FieldSlot &s = layout[size_t(fields_[i])];
-            fits = s.bind(base + s.offset, st, int(i) + 1) && fits;
-        }
-    } catch (const DecimalOverflow &) {
-        fits = false;
-    }
     // An amount too wide: the store's own write-back names the field, in the clerk's
     // words, before it writes anything.
-    if (!fits) {
+    if (!changed::bindFields(layout, base, fields_, st)) {
         store_.put(row);
         return;
     }
-    step(st, row.rowId, row.def());
+    changed::stepUpdate(st, int(fields_.size()) + 1, row.rowId, row.def(), store_.path());
 }
 
 } // namespace mz
