@@ -35,17 +35,6 @@ IdentifierCheck filedTaxNumber(const QString &stored, const QString &whose, bool
     return c;
 }
 
-QString storedValueText(mz::Store &store, const mz::RecordBuffer &row, int field)
-{
-    const QString text = store.storedText(row, field);
-    const mz::FieldDef &f = row.def().fields[field];
-    bool whole = false;
-    const qint64 units = text.toLongLong(&whole);
-    if (whole && f.type == mz::FieldType::Decimal)
-        return mz::Decimal::fromUnits(units, f.places).toDisplay(f.places);
-    return text;
-}
-
 QString unreadableText(const QString &field, const QString &whose, const QString &stored)
 {
     return mz::unreadableNumberText(field, whose, stored);

@@ -15,6 +15,7 @@
 
 #include "codelists/identifiers.h"
 #include "platform/core/decimal.h"
+#include "platform/store/keepstored.h"
 
 #include <QString>
 #include <QStringView>
@@ -59,7 +60,7 @@ IdentifierCheck filedTaxNumber(const QString &stored, const Whose &whose, bool b
 // What the store holds in `field` of the row `row` was read from, as the clerk reads it:
 // an amount of more digits than its column holds as the amount it is ("123.456.789,00"),
 // anything else as it is stored ("abc").
-QString storedValueText(mz::Store &store, const mz::RecordBuffer &row, int field);
+using mz::storedValueText;
 
 // A number of the store that cannot be read: "»Bruto« delavca Novak Janez (12) ni
 // število, ki ga polje lahko hrani: shranjeno je »abc«."

@@ -14,7 +14,7 @@
 // its list, picks on Return and closes on Escape and F10. "Nastavitve plač" names a value
 // of the settings file it cannot read as it opens, over itself once it is on the screen,
 // takes the clerk's mend by keyboard, and refuses a value it refused again when the
-// clerk Tabs past it.
+// clerk Tabs past it; so does the worker's form over a number it cannot read.
 
 #include "annual/incometax/ui/seznam.h"
 #include "app/menu/menutable.h"
@@ -52,6 +52,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
@@ -166,6 +167,7 @@ private slots:
     void aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
     void aValueTheSettingsWindowRefusedIsRefusedAgainWhenTabbedPast();
     void aLoanSavedWithoutInstalmentsSaysSoOverItsForm();
+    void theWorkerFormNamesAValueItCannotReadAsItOpensAndTakesTheClerksZero();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -1234,4 +1236,82 @@ void KeyboardTest::aLoanSavedWithoutInstalmentsSaysSoOverItsForm()
 }
 
 QTEST_MAIN(KeyboardTest)
+// The worker's form over a contract pay stored as "abc" (a hand edit, an import): opened
+// from the worker list with Return, the box naming the field and what is stored comes up
+// over the form with the keyboard; answered, the keyboard is in that field, which shows
+// "abc"; F2 refuses it with the box again and gives the keyboard back; the 0 the clerk
+// types over it is stored (never "abc" kept for a 0 read from it), and the form closes.
+void KeyboardTest::theWorkerFormNamesAValueItCannotReadAsItOpensAndTakesTheClerksZero()
+{
+    const QString label = QStringLiteral("»Pogodbena bruto plača za polni delovni čas«");
+    auto stored = [&] {
+        QSqlQuery q = db_->store().exec(
+            QStringLiteral("SELECT typeof(POGODBABTO) || ':' || POGODBABTO FROM DELAVCI WHERE ID = 1"));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    db_->store().exec(QStringLiteral("UPDATE DELAVCI SET POGODBABTO = 'abc' WHERE ID = 1"));
+    QPointer<Window> list, form;
+    list::ListWidget *rows = nullptr;
+    QLineEdit *pay = nullptr;
+    BoxCounter boxes;
+    WindowUnderFirstBox under(*frame_, QStringLiteral("F_DELAVCI"));
+    Clerk clerk;
+    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
+    clerk.then(
+        "the worker list opens", [] { return true; },
+        [&] {
+            list = frame_->launch(QStringLiteral("VALDELAVEC"));
+            rows = list ? list->findChild<list::ListWidget *>() : nullptr;
+        });
+    clerk.then(
+        "the list forward", [&] { return rows && list->isActiveWindow(); },
+        [&] {
+            rows->setCurrentRow(0); // worker 1
+            rows->view()->setFocus();
+        });
+    clerk.then(
+        "Return on worker 1", [&] { return QApplication::focusWidget() == rows->view(); }, [&] { pressKey("Return"); });
+    clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
+        // over the form whose field it names, never before the form is there
+        clerk.check(under.seen && under.shown, "the box showed before the form");
+        shot("worker-form-unreadable");
+        clerk.check(shownBox()->text().contains(label) && shownBox()->text().contains(QStringLiteral("»abc«")),
+                    "the box says " + shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then(
+        "the keyboard in the field, as stored",
+        [&] {
+            form = frame_->windows().isEmpty() ? nullptr : frame_->windows().last();
+            auto *f = qobject_cast<Form *>(form.data());
+            pay = f && f->procedure() == QLatin1String("F_DELAVCI") ? editorOf(f, "POGODBABTO") : nullptr;
+            return !shownBox() && pay && QApplication::focusWidget() == pay;
+        },
+        [&] {
+            clerk.check(pay->text() == QStringLiteral("abc"), "the field shows " + pay->text());
+            pressKey("F2");
+        });
+    clerk.then("F2 refused with the box", boxUp, [&] {
+        clerk.check(shownBox()->text().contains(label) && shownBox()->text().contains(QStringLiteral("»abc«")),
+                    "the box says " + shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then(
+        "the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == pay; },
+        [&] {
+            clerk.check(stored() == QStringLiteral("text:abc"), "the row was written over: " + stored());
+            pressKey("ctrl+a");
+            typeKeys("0");
+            pressKey("F2");
+        });
+    clerk.then(
+        "saved and closed, the list back", [&] { return !form && list && list->isActiveWindow(); },
+        [&] {
+            clerk.check(stored() == QStringLiteral("integer:0"), "the row holds " + stored());
+            clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+        });
+    RUN_CLERK(clerk);
+    QVERIFY(QTest::qWaitFor([&] { return closeAll(); }));
+}
+
 #include "keyboard_test.moc"

@@ -191,7 +191,7 @@ private slots:
     void workTimeRefusesHoursMonthsAndYearsOutOfRange();
     void workersListedByStatusCodeAndName();
     void workerFormKeepsThePayrollFieldsAndTheWorkerWindowsRules();
-    void workerNamedElsewhereIsNotDeleted();
+    void workerNamedElsewhereKeepsHisCodeAndIsNotDeleted();
 };
 
 void RecordsWindowsTest::initTestCase()
@@ -490,7 +490,7 @@ void RecordsWindowsTest::workerFormKeepsThePayrollFieldsAndTheWorkerWindowsRules
     w->close();
 }
 
-void RecordsWindowsTest::workerNamedElsewhereIsNotDeleted()
+void RecordsWindowsTest::workerNamedElsewhereKeepsHisCodeAndIsNotDeleted()
 {
     auto &db = fixtures::CompanyDatabase::fresh();
     Store &s = db.store();
@@ -510,6 +510,23 @@ void RecordsWindowsTest::workerNamedElsewhereIsNotDeleted()
     QCOMPARE(messages.messages().size(), 1);
     QVERIFY(messages.messages().last().text.contains(QStringLiteral("pogodbe o zaposlitvi")));
     QCOMPARE(worker(s, 78).rowId > 0, true);
+    // nor is his code changed (his contract would belong to no worker), and a code with a
+    // point is refused where it is typed, never read as 12345
+    fixtures::onWindow<F_KE_Delavci>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_KE_Delavci &f) {
+        QVERIFY(!fixtures::typeInto(f, "ID", QStringLiteral("12.345")));
+        QCOMPARE(messages.messages().last().text,
+                 QStringLiteral("Vrednost »12.345« v polju »Šifra delavca« ni šifra: šifro vpišite s samimi števkami, "
+                                "brez pik."));
+        fixtures::typeAccepted(f, "ID", QStringLiteral("79"));
+        f.save();
+        QVERIFY(f.isOpen());
+        QCOMPARE(messages.messages().last().text,
+                 QStringLiteral("Šifre 78 ni mogoče spremeniti v 79, ker jo uporabljajo pogodbe o zaposlitvi (1), ki "
+                                "bi ostali brez nje.|Pustite šifro 78 ali prekličite spremembo."));
+        f.cancel();
+    });
+    QVERIFY(worker(s, 78).rowId > 0);
+    QCOMPARE(messages.messages().size(), 3);
     // the code list's worker window refuses it the same way
     {
         Context other(s);
@@ -519,7 +536,7 @@ void RecordsWindowsTest::workerNamedElsewhereIsNotDeleted()
         QVERIFY(row >= 0);
         list.list()->setCurrentRow(row);
         QCOMPARE(list.list()->runRequest(DeleteRecord), int(RequestCancelled));
-        QCOMPARE(messages.messages().size(), 2);
+        QCOMPARE(messages.messages().size(), 4);
         QVERIFY(messages.messages().last().text.contains(QStringLiteral("pogodbe o zaposlitvi")));
         list.finish(RequestCompleted);
     }

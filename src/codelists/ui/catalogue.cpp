@@ -47,6 +47,15 @@ const QString kContributionPurpose =
                    "namesto njega našteje vse prispevke, ki jih plačuje, in mesec.");
 const QString kName = QStringLiteral("Naziv");
 
+// The month's totals keep the recipient of each of these pay codes' amounts under its
+// code: the union of dues "190", the municipality of "191", the local community of "192"
+// and the bank of the net pay "900".
+mz::Where totalsOf(const char *payCode) { return mz::Where().eq("KODA", QString::fromLatin1(payCode)); }
+const QString kMonthTotals = QStringLiteral("zbirni zneski obračunanih mesecev");
+const QString kSlips = QStringLiteral("plačilne liste");
+const QString kSlipItems = QStringLiteral("postavke plačilnih list");
+const QString kInstalmentsTaken = QStringLiteral("obroki kreditov, vzeti s plačilnimi listami");
+
 // The tip of the code of "Nastavitve virmanov": which row pays what.
 QString orderSettingsRowsTip()
 {
@@ -186,8 +195,16 @@ CodeList workers()
         .column(QStringLiteral("Nastop"), "DATUMPRIHODA", Format::date());
     c.require("ID").require("IME").bounds("ID", 1, 999999).nextFreeCode("ID");
     c.usedBy<OBRACUN>("ID", QStringLiteral("vrstice obračuna"))
-        .usedBy<LISTA>("ID", QStringLiteral("plačilne liste"))
+        .usedBy<OBRACUNSHRANJENO>("ID", QStringLiteral("zneski, shranjeni za naslednji mesec"))
+        .usedBy<LISTA>("ID", kSlips)
+        .usedBy<POSTAVKELISTA>("ID", kSlipItems)
+        .usedBy<POSTAVKELISTAPRISPEVKI>("ID", QStringLiteral("prispevki plačilnih list"))
         .usedBy<KREDIT>("DELAVEC", QStringLiteral("krediti"))
+        .usedBy<KREDITPREMIK>("DELAVEC", kInstalmentsTaken)
+        .usedBy<DOHODNINA>("ID_DELAVEC", QStringLiteral("podatki za dohodnino"))
+        .usedBy<DOHODNINAPOSTAVKA>("ID_DELAVEC", QStringLiteral("mesečni podatki za dohodnino"))
+        .usedBy<M4>("ID_DELAVEC", QStringLiteral("obrazci M-4"))
+        .usedBy<PM4>("ID_DELAVEC", QStringLiteral("podatki plačilnih list za M-4"))
         .usedBy<VZDRZEVANICLANI>("ID_DELAVEC", QStringLiteral("vzdrževani člani"))
         .usedBy<DRUGIPREJEMKI>("SDELAVEC", QStringLiteral("drugi prejemki"))
         .usedBy<DELOVNEPOGODBE>("SDELAVEC", QStringLiteral("pogodbe o zaposlitvi"))
@@ -226,7 +243,9 @@ QList<CodeList> build()
     all << simple<STROSKOVNINOSILEC>("VALSTROSKOVNINOSILEC", QStringLiteral("Stroškovni nosilci"),
                                      STROSKOVNINOSILEC::KEY_SIFRA, "SIFRANOSILEC")
                .bounds("SIFRANOSILEC", 1, 65535)
-               .usedBy<DELAVCI>("STROSKOVNINOSILEC", QStringLiteral("delavci"));
+               .usedBy<DELAVCI>("STROSKOVNINOSILEC", QStringLiteral("delavci"))
+               .usedBy<LISTA>("SIFRANOSILEC", kSlips)
+               .usedBy<POSTAVKELISTA>("SIFRANOSILEC", kSlipItems);
     all << simple<UPORABNIK>("VALUPORABNIK", QStringLiteral("Uporabniki"), UPORABNIK::KEY_SIFRA)
                .bounds("SIFRA", 1, 32767);
     all << simple<KONTNIPLAN>("T_KONTNI_PLAN", QStringLiteral("Kontni plan"), KONTNIPLAN::KEY_KONTO, "KONTO")
@@ -251,7 +270,9 @@ QList<CodeList> build()
                .reference(QStringLiteral("Sklic"), "SKLICSEZNAM2", "SKLICSEZNAM1")
                .require("SIFRA")
                .bounds("SIFRA", 1, 32767) // the workers keep the bank in a SHORT
-               .usedBy<DELAVCI>("SIFRABANKE", QStringLiteral("delavci"));
+               .usedBy<DELAVCI>("SIFRABANKE", QStringLiteral("delavci"))
+               .usedBy<LISTA>("SIFRABANKE", kSlips)
+               .usedBy<PLACAZBIR>("SIFRA", kMonthTotals, totalsOf("900"));
     all << simple<NAMEN>("VALNAMEN", QStringLiteral("Nameni plačil"), NAMEN::KEY_SIFRA).bounds("SIFRA", 1, 2147483647);
     all << simple<IZDATKI>("VALIZDATKI", QStringLiteral("Vrste posla (šifre nakazil)"), IZDATKI::KEY_SIFRA);
     all << simple<KODANAMENA>("VALKODANAMENA", QStringLiteral("Kode namena"), KODANAMENA::KEY_KODA, "KODA")
@@ -414,7 +435,9 @@ QList<CodeList> build()
                .require("SIFRA")
                .bounds("SIFRA", 1, 32767)
                .longest("UPNNAMEN", 42)
-               .nextFreeCode("SIFRA");
+               .nextFreeCode("SIFRA")
+               .usedBy<POSTAVKELISTAPRISPEVKI>("SIFRA", QStringLiteral("prispevki plačilnih list"))
+               .usedBy<POSTAVKEREK>("SIFRA", QStringLiteral("vrstice REK-1 obračunanih mesecev"));
     all << CodeList::of<DAVEKNAPLACE>("VALDAVEKNAPLACE", QStringLiteral("Davek na plače"))
                .tab(QStringLiteral("Po razredu"), DAVEKNAPLACE::KEY_ISKANJE)
                .column(QStringLiteral("Razred"), "ID")
@@ -484,7 +507,9 @@ QList<CodeList> build()
                .yesNo(QStringLiteral("Samoprispevek (dohodnina)"), "SAMOPRISPEVEK")
                .require("ID")
                .bounds("ID", 1, 32767)
-               .usedBy<KREDIT>("IDKREDITORJA", QStringLiteral("krediti"));
+               .usedBy<KREDIT>("IDKREDITORJA", QStringLiteral("krediti"))
+               .usedBy<KREDITPREMIK>("IDKREDITORJA", kInstalmentsTaken)
+               .usedBy<POSTAVKELISTA>("IDKREDITORJA", kSlipItems);
     all << CodeList::of<KRAJEVNESKUPNOSTI>("VALKRAJEVNASKUPNOST", QStringLiteral("Krajevne skupnosti"))
                .tab(QStringLiteral("Po šifri"), KRAJEVNESKUPNOSTI::KEY_SIFRA)
                .column(kCode, "ID")
@@ -507,7 +532,8 @@ QList<CodeList> build()
                .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
                .require("ID")
                .bounds("ID", 1, 32767) // the listings select a local community in a SHORT
-               .usedBy<DELAVCI>("SIFRAKRAJEVNESKUPNOSTI", QStringLiteral("delavci"));
+               .usedBy<DELAVCI>("SIFRAKRAJEVNESKUPNOSTI", QStringLiteral("delavci"))
+               .usedBy<PLACAZBIR>("SIFRA", kMonthTotals, totalsOf("192"));
     all << CodeList::of<SINDIKAT>("VALSINDIKAT", QStringLiteral("Sindikati"))
                .tab(QStringLiteral("Po šifri"), SINDIKAT::KEY_SIFRA)
                .column(kCode, "SIFRA")
@@ -519,7 +545,8 @@ QList<CodeList> build()
                .within(0, kWholePercent)
                .require("SIFRA")
                .bounds("SIFRA", 1, 255) // the workers keep the union in a BYTE
-               .usedBy<DELAVCI>("SIFRASINDIKATA", QStringLiteral("delavci"));
+               .usedBy<DELAVCI>("SIFRASINDIKATA", QStringLiteral("delavci"))
+               .usedBy<PLACAZBIR>("SIFRA", kMonthTotals, totalsOf("190"));
     all << CodeList::of<RELACIJE>("VALRELACIJA", QStringLiteral("Relacije"))
                .tab(QStringLiteral("Po šifri"), RELACIJE::KEY_SIFRA)
                .column(kCode, "SIFRA")
@@ -593,7 +620,8 @@ QList<CodeList> build()
                .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
                .require("SIFRA")
                .bounds("SIFRA", 1, 32767)
-               .usedBy<DELAVCI>("SIFRAOBCINA", QStringLiteral("delavci"));
+               .usedBy<DELAVCI>("SIFRAOBCINA", QStringLiteral("delavci"))
+               .usedBy<PLACAZBIR>("SIFRA", kMonthTotals, totalsOf("191"));
     all << simple<DELOVNOMESTO>("VALDELOVNOMESTO", QStringLiteral("Delovna mesta"), DELOVNOMESTO::KEY_SIFRA)
                .bounds("SIFRA", 1, 32767)
                .usedBy<DELAVCI>("DELOVNOMESTO", QStringLiteral("delavci"));

@@ -333,6 +333,8 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
         }
         }
     }
+    if (const QString code = desc.codeField(); !code.isEmpty())
+        holdsCode(code, desc.references);
 }
 
 // An editor of the form's own among its fields, on the page of the fields so far.
@@ -363,15 +365,11 @@ std::optional<Bounds> CodeList::boundsOf(const QString &field) const
     return std::nullopt;
 }
 
-QString CodeList::usedByText(mz::Store &store, const QVariant &code) const
+QString CodeList::codeField() const
 {
-    if (blank(code))
+    if (table->keys.isEmpty() || table->keys.first().components.isEmpty())
         return {};
-    for (const Reference &r : references)
-        if (store.count(*r.table, mz::Where().eq(r.field, code)) > 0)
-            return QStringLiteral("Šifre %1 ni mogoče izbrisati, ker jo uporabljajo %2.")
-                .arg(code.toString().trimmed(), r.what);
-    return {};
+    return table->fields[table->keys.first().components.first().field].name;
 }
 
 QString checkItemText(const FormItem &item, QString &value, int width)
@@ -397,22 +395,6 @@ QString checkItemText(const FormItem &item, QString &value, int width)
 
 bool CodeListForm::init()
 {
-    if (ctx().GlobalRequest == mz::DeleteRecord) {
-        QString used;
-        try {
-            const mz::KeyDef *key = desc_.table->keys.isEmpty() ? nullptr : &desc_.table->keys.first();
-            if (key && !key->components.isEmpty())
-                used = desc_.usedByText(ctx().store(), record().value(key->components.first().field));
-        } catch (const mz::StoreError &e) {
-            used = QString::fromUtf8(e.what());
-        }
-        if (!used.isEmpty()) {
-            ctx().GlobalRequest = 0;
-            mz::message(this, kWarning, used, mz::MessageIcon::Warning);
-            finish(mz::RequestCancelled);
-            return false;
-        }
-    }
     if (!Form::init())
         return false;
     opened_ = record().clone();
@@ -431,66 +413,15 @@ bool CodeListForm::init()
         month_->setReadOnly(true);
     }
     lastGood_ = record().clone();
-    noteUnreadable();
+    // the dates and the month typed apart show what is stored as the fields do
+    for (const auto &[edit, index] : days_) {
+        const FormItem *item = desc_.item(record().def().fields[index].name);
+        showStoredIn(edit, index, item ? item->label : record().def().fields[index].name);
+    }
+    if (year_)
+        if (const FormItem *item = desc_.item(record().def().fields[monthYearField_].name))
+            showStoredIn(year_, monthYearField_, item->label);
     return true;
-}
-
-// A row stored by something other than this form (an older version's folder, an import,
-// a hand edit) may hold in a number's column what the field cannot: it is read as 0 or cut
-// and shown so, and saving the row unchanged would store that in its place without a word.
-// The row is read again with its values checked, and each such field is noted.
-void CodeListForm::noteUnreadable()
-{
-    unreadable_.clear();
-    if (request() != mz::ChangeRecord || record().rowId <= 0)
-        return;
-    try {
-        std::unique_ptr<mz::RecordBuffer> checked = record().clone();
-        {
-            mz::CheckedReads reads;
-            if (!ctx().store().fetchRow(*checked, record().rowId) || checked->allReadable())
-                return;
-        }
-        for (int i = 0; i < int(record().def().fields.size()); ++i) {
-            if (checked->readable(i))
-                continue;
-            QLineEdit *editor = nullptr;
-            QString label;
-            for (mz::FormField *f : fields())
-                if (f->index() == i && !f->isReadOnly()) {
-                    editor = qobject_cast<QLineEdit *>(f->editor());
-                    label = f->label();
-                }
-            for (const auto &d : days_)
-                if (d.second == i) {
-                    editor = d.first;
-                    const FormItem *item = desc_.item(record().def().fields[i].name);
-                    label = item ? item->label : record().def().fields[i].name;
-                }
-            if (editor)
-                unreadable_.append({editor, editor->text(), storedValueText(ctx().store(), *checked, i), label});
-        }
-    } catch (const mz::StoreError &) {
-        // the row could not be read again: it is saved as the form read it
-    }
-}
-
-// True when a field still shows what the form made of a value it could not read: the
-// clerk is told what is stored, and types the value it should be.
-bool CodeListForm::keepsUnreadable()
-{
-    for (const Unreadable &u : unreadable_) {
-        if (u.editor->text().trimmed() != u.shown.trimmed())
-            continue;
-        mz::message(this, kWarning,
-                    QStringLiteral("V polju »%1« je shranjeno »%2«, česar polje ne more hraniti.|"
-                                   "Vpišite vrednost, ki naj velja.")
-                        .arg(u.label, mz::withoutControlCharacters(u.stored)),
-                    mz::MessageIcon::Warning);
-        u.editor->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    return false;
 }
 
 void CodeListForm::primeRecord()
@@ -545,7 +476,7 @@ void CodeListForm::showDays()
 // field then says so). False (with a message unless quiet) when either is not valid.
 bool CodeListForm::takeMonthYear(bool quiet)
 {
-    if (!year_)
+    if (!year_ || showsStored(year_))
         return true;
     const QString yearText = year_->text().trimmed(), monthText = month_->text().trimmed();
     if (yearText.isEmpty() && monthText.isEmpty()) {
@@ -577,6 +508,8 @@ bool CodeListForm::takeMonthYear(bool quiet)
 
 bool CodeListForm::takeDay(QLineEdit *edit, bool quiet)
 {
+    if (showsStored(edit))
+        return true; // what is stored waits for the clerk's date; saving names it
     int index = -1;
     for (const auto &d : days_)
         if (d.first == edit)
@@ -688,7 +621,7 @@ void CodeListForm::recalculate()
     fitRefused_ = false;
     for (mz::FormField *f : fields()) {
         auto *edit = qobject_cast<QLineEdit *>(f->editor());
-        if (!edit || f->isReadOnly())
+        if (!edit || f->isReadOnly() || showsStored(edit))
             continue;
         const FormItem *i = desc_.item(f->name());
         const mz::FieldDef &fd = record().def().fields[f->index()];
@@ -718,7 +651,7 @@ void CodeListForm::recalculate()
 
 bool CodeListForm::beforeSave()
 {
-    if (fitRefused_ || keepsUnreadable())
+    if (fitRefused_)
         return false;
     for (const auto &d : days_)
         if (!takeDay(d.first, false))

@@ -13,8 +13,8 @@
 // answers 1, closing answers 2. The form checks what the description asks: a value
 // that does not fit its field (or the code bounds of the list) is refused, required
 // fields must be filled, accounts pass the account check, purpose codes the purpose
-// check, payment references the check of their model, and a code still in use
-// elsewhere is not deleted.
+// check, payment references the check of their model, and a code other rows hold
+// (every table that does is declared with usedBy) is neither changed nor deleted.
 
 #include "codelists/ranges.h"
 #include "platform/ui/form.h"
@@ -69,13 +69,6 @@ struct FormItem {
     std::function<QString(const mz::RecordBuffer &)> note; // a note's text, from the row as it stands
     bool printedOnUpn = false; // a name, street or place that payment orders print on the UPN form
     std::optional<std::pair<qint64, qint64>> within; // the numbers it takes (FormField::range)
-};
-
-// A table whose rows name a code of this list: the code is not deleted while used.
-struct Reference {
-    const mz::TableDef *table;
-    QString field;
-    QString what; // "delavci"
 };
 
 class CodeList {
@@ -177,9 +170,12 @@ public:
     CodeList &longest(const QString &field, int length);
     // A field that must not stay blank (zero).
     CodeList &require(const QString &field);
-    template <class T> CodeList &usedBy(const QString &field, const QString &what)
+    // The rows of T hold a code of this list in `field` (with `rows`, those it takes):
+    // while they hold it, the code is neither changed nor deleted. `what` names them as
+    // the clerk knows them ("plačilne liste").
+    template <class T> CodeList &usedBy(const QString &field, const QString &what, mz::Where rows = {})
     {
-        references.append(Reference{&T::table(), field, what});
+        references.append(mz::CodeHolder{&T::table(), field, what, std::move(rows)});
         return *this;
     }
     // Starting rows written into an empty table when the window opens.
@@ -222,10 +218,9 @@ public:
     const FormItem *item(const QString &field) const;
     // The bounds the list sets for a whole-number field's values; none when it sets none.
     std::optional<Bounds> boundsOf(const QString &field) const;
-    // Why `code` (of the table's first key) is not to be deleted: the first table of
-    // `references` still naming it, as the clerk reads it; empty when none does.
-    // Throws mz::StoreError.
-    QString usedByText(mz::Store &store, const QVariant &code) const;
+    // The field of the list's code: the first field of its first key; empty for a
+    // table without a key.
+    QString codeField() const;
 
     QString procedure;
     QString caption;
@@ -240,7 +235,7 @@ public:
     QList<std::pair<QString, Bounds>> fieldBounds;
     QList<std::pair<QString, int>> typedLengths;
     QStringList required;
-    QList<Reference> references;
+    QList<mz::CodeHolder> references;
     std::function<void(mz::Store &)> seed;
     QList<std::pair<QString, QString>> buttons; // (text, procedure)
     std::function<void(mz::RecordBuffer &)> derive;
@@ -288,8 +283,6 @@ private:
     QLineEdit *addEditor(const QString &label, const QString &name, int length);
     bool checkTexts(mz::FormField &f, bool quiet);
     void offerBirthDate(const FormItem &emso, const QString &value);
-    void noteUnreadable();
-    bool keepsUnreadable();
 
     const CodeList &desc_;
     QList<std::pair<QLineEdit *, int>> days_; // editor, field index
@@ -299,16 +292,6 @@ private:
     std::unique_ptr<mz::RecordBuffer> lastGood_;
     std::unique_ptr<mz::RecordBuffer> opened_; // the row as the form opened
     bool fitRefused_ = false;
-    // The numbers of the row as it opened that the store holds in a form its field cannot
-    // (a text, a fraction, more digits than the column has), read as 0 or cut: the editor,
-    // the text it showed and what is stored.
-    struct Unreadable {
-        QLineEdit *editor;
-        QString shown;
-        QString stored;
-        QString label;
-    };
-    QList<Unreadable> unreadable_;
 };
 
 // The code-list window.

@@ -114,6 +114,10 @@ F_KE_Delavci::F_KE_Delavci(mz::Context &ctx)
     for (mz::FormField *f : fields())
         if (f->lookupButton())
             keepUnknownCode(*f);
+    // A worker other rows still name keeps his code and is not deleted (the question is
+    // not even asked), as in the worker window.
+    if (rules_)
+        holdsCode(QStringLiteral("ID"), rules_->references);
 
     // The identifiers are checked where typed, as the worker window checks them.
     if (rules_)
@@ -133,26 +137,6 @@ void F_KE_Delavci::primeRecord()
 {
     if (rules_ && rules_->prime)
         rules_->prime(record());
-}
-
-bool F_KE_Delavci::init()
-{
-    // A worker other rows still name is not deleted: the question is not even asked.
-    if (ctx().GlobalRequest == mz::DeleteRecord && rules_) {
-        QString used;
-        try {
-            used = rules_->usedByText(ctx().store(), record().value(record().def().fieldIndex(QStringLiteral("ID"))));
-        } catch (const mz::StoreError &e) {
-            used = QString::fromUtf8(e.what());
-        }
-        if (!used.isEmpty()) {
-            ctx().GlobalRequest = 0;
-            mz::message(this, kWarning, used, mz::MessageIcon::Warning);
-            finish(mz::RequestCancelled);
-            return false;
-        }
-    }
-    return mz::Form::init();
 }
 
 bool F_KE_Delavci::beforeSave()

@@ -6,7 +6,8 @@
 // stay with the code list's worker window: a change writes back only the fields this
 // form shows, onto the row as it is then, and the code, the name, the EMŠO, the tax
 // number and the account keep that window's rules. A worker still named by pay runs,
-// pay slips, contracts or other rows is not deleted ("Neaktiven" retires one).
+// pay slips, contracts or other rows keeps his code and is not deleted ("Neaktiven"
+// retires one).
 
 #include "personnel/ui/reportlist.h"
 #include "platform/ui/form.h"
@@ -31,7 +32,6 @@ public:
     explicit F_KE_Delavci(mz::Context &ctx);
 
 protected:
-    bool init() override;
     // A new worker starts as the worker window's new worker does.
     void primeRecord() override;
     bool beforeSave() override;

@@ -34,6 +34,17 @@ bool sameStored(const QVariant &a, const QVariant &b) { return a.metaType() == b
 
 } // namespace
 
+QString storedValueText(Store &store, const RecordBuffer &row, int field)
+{
+    const QString text = store.storedText(row, field);
+    const FieldDef &f = row.def().fields[field];
+    bool whole = false;
+    const qint64 units = text.toLongLong(&whole);
+    if (whole && f.type == FieldType::Decimal)
+        return Decimal::fromUnits(units, f.places).toDisplay(f.places);
+    return text;
+}
+
 void putKeepingStored(Store &store, RecordBuffer &row, const QVariantList &read)
 {
     Transaction tx(store);

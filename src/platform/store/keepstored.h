@@ -18,6 +18,11 @@ namespace mz {
 // was fetched in the caller's transaction. Fails as Store::put does.
 void putKeepingStored(Store &store, RecordBuffer &row, const QVariantList &read);
 
+// What the store holds in `field` of the row `row` was read from, as the clerk reads it:
+// a text, a fraction or a number too wide as it is stored, whole units of an amount as the
+// amount ("1.000,00").
+QString storedValueText(Store &store, const RecordBuffer &row, int field);
+
 // The same, fetching the stored row itself; a row no longer there is written as
 // Store::put writes it (and fails as it fails).
 void putKeepingStored(Store &store, RecordBuffer &row);

@@ -83,6 +83,8 @@ QString wholeDigits(const FieldLook &look, const QString &typed)
     QString text = typed.trimmed();
     if (look.groupWidth > 0 && !look.groupSeparator.isNull())
         text.remove(look.groupSeparator);
+    if (look.digitsOnly)
+        return text;
     QString digits;
     return ungroupWhole(text, &digits) ? digits : text;
 }
@@ -316,6 +318,9 @@ QString typedRefusal(const FieldLook &look, const FieldDef &fd, const QString &t
         if (inRange || n.kind == TypedNumber::TooLong)
             return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.")
                 .arg(label, boundText(lowest, fd), boundText(highest, fd));
+        if (look.digitsOnly && typed.contains(QLatin1Char('.')))
+            return QStringLiteral("Vrednost »%1« v polju »%2« ni šifra: šifro vpišite s samimi števkami, brez pik.")
+                .arg(typed.trimmed(), label);
         if (pointsGroupNoThousands(look, typed))
             return QStringLiteral("Vrednost »%1« v polju »%2« ni število: pika v številu loči le tisočice, "
                                   "po tri števke (1.234.567), decimalke loči vejica (1.234,56).")

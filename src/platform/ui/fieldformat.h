@@ -43,6 +43,9 @@ struct FieldLook {
     int groupSize = 0;
     QChar groupSeparator;
     int maxLength = 0; // the characters a text takes; 0 for any
+    // A code typed as its digits alone: a point is never taken as grouping thousands
+    // ("12.345" is no code, never 12345).
+    bool digitsOnly = false;
     QList<ChoiceItem> choices;
     // The numbers a number field declares it takes (a count, rate or length is never
     // negative), within what its type or digits hold; none declared when !ranged. A
@@ -64,7 +67,8 @@ QString displayText(const FieldLook &look, const QVariant &v);
 
 // The digits of a whole number as typed (trimmed), its group separators and the points
 // grouping its thousands taken out ("1.234" is 1234); a text whose points group no
-// thousands ("31.02.2012", "1.23") comes back as typed, which is no number.
+// thousands ("31.02.2012", "1.23") comes back as typed, which is no number, and so does
+// any text with a point in a code (look.digitsOnly).
 QString wholeDigits(const FieldLook &look, const QString &typed);
 
 // The whole numbers a field of type `fd` holds.

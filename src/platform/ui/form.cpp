@@ -5,7 +5,9 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/controlcharacters.h"
+#include "platform/core/unreadable.h"
 #include "platform/store/keepstored.h"
+#include "platform/store/record.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/modal.h"
@@ -190,6 +192,8 @@ FormField &FormField::lookup(const QString &codeList, RecordBuffer &table, const
                              bool allowBlank)
 {
     codeList_ = codeList;
+    // a code is typed as its digits: "12.345" names no code, never code 12345
+    look_.digitsOnly = look_.format == FieldFormat::Whole;
     lookupTable_ = &table;
     lookupKey_ = &key.def();
     lookupCodeField_ = lookupKey_->components.isEmpty() ? -1 : lookupKey_->components.first().field;
@@ -491,6 +495,36 @@ QList<FormField *> Form::fields() const
     return out;
 }
 
+void Form::holdsCode(const QString &codeField, QList<CodeHolder> holders)
+{
+    codeField_ = record_.def().fieldIndex(codeField);
+    codeHolders_ = std::move(holders);
+    for (auto &f : fields_)
+        if (f->index_ == codeField_ && f->look_.format == FieldFormat::Whole)
+            f->look_.digitsOnly = true;
+}
+
+// A code other rows hold is theirs as much as this row's: changed here alone, it would
+// leave them to no row (a worker's slips to no worker, a loan to no creditor).
+void Form::checkCodeChange(const RecordBuffer &stored)
+{
+    if (codeField_ < 0 || codeHolders_.isEmpty() || !stored.readable(codeField_))
+        return;
+    const QVariant was = stored.value(codeField_);
+    const QVariant now = record_.value(codeField_);
+    if (stored.sqlValue(codeField_) == record_.sqlValue(codeField_))
+        return;
+    const QString held = codeHoldersText(ctx().store(), codeHolders_, was);
+    if (held.isEmpty())
+        return;
+    for (auto &f : fields_)
+        if (f->index_ == codeField_ && !f->readOnly_)
+            focusEditor(f->editor_);
+    throw SaveRefused(QStringLiteral("Šifre %1 ni mogoče spremeniti v %2, ker jo uporabljajo %3, ki bi ostali brez "
+                                     "nje.|Pustite šifro %1 ali prekličite spremembo.")
+                          .arg(was.toString().trimmed(), now.toString().trimmed(), held));
+}
+
 QString Form::requestTitle(int request) const
 {
     if (auto it = titles_.find(request); it != titles_.end())
@@ -537,6 +571,26 @@ bool Form::init()
         return false;
     }
     if (request == DeleteRecord) {
+        // A code other rows hold is not deleted: the question is not even asked.
+        if (codeField_ >= 0 && !codeHolders_.isEmpty()) {
+            const QVariant code = record_.value(codeField_);
+            QString held;
+            try {
+                held = codeHoldersText(ctx().store(), codeHolders_, code);
+            } catch (const StoreError &e) {
+                errors::reportStoreError(this, threadKey(), e);
+                finish(RequestCancelled);
+                return false;
+            }
+            if (!held.isEmpty()) {
+                message(this, QStringLiteral(" Opozorilo!"),
+                        QStringLiteral("Šifre %1 ni mogoče izbrisati, ker jo uporabljajo %2.")
+                            .arg(code.toString().trimmed(), held),
+                        MessageIcon::Warning);
+                finish(RequestCancelled);
+                return false;
+            }
+        }
         removeRecord();
         return false;
     }
@@ -560,11 +614,126 @@ bool Form::init()
     recalculateSafely();
     refresh();
     shown_ = record_.sqlValues();
+    noteUnreadable();
     for (auto &f : fields_)
         if (!f->readOnly_ && !f->skip_) {
             f->editor_->setFocus(Qt::OtherFocusReason);
             break;
         }
+    // the keyboard waits on the first value to mend
+    if (!unreadable_.isEmpty())
+        focusEditor(unreadable_.first().editor);
+    return true;
+}
+
+// The row is read again with its values checked: what a field cannot hold was read as
+// 0, cut or wrapped, and would be shown and saved so without a word.
+void Form::noteUnreadable()
+{
+    unreadable_.clear();
+    checked_.reset();
+    if (request() != ChangeRecord || record_.rowId <= 0)
+        return;
+    std::unique_ptr<RecordBuffer> checked = record_.clone();
+    try {
+        CheckedReads reads;
+        if (!ctx().store().fetchRow(*checked, record_.rowId))
+            return;
+    } catch (const StoreError &) {
+        return; // the row could not be read again: it shows as the form read it
+    }
+    checked_ = std::move(checked);
+    for (auto &f : fields_) {
+        auto *edit = qobject_cast<QLineEdit *>(f->editor_);
+        if (!edit || f->readOnly_)
+            continue;
+        showStoredIn(edit, f->index_, f->label());
+        // a number the field reads but does not take (below 0 where none is, beyond its range)
+        const FieldDef &fd = record_.def().fields[f->index_];
+        const FieldFormat format = f->look_.format;
+        if (fd.isText() || showsStored(edit) ||
+            (format != FieldFormat::Whole && format != FieldFormat::Amount && format != FieldFormat::Percent &&
+             format != FieldFormat::Factor))
+            continue;
+        QVariant v;
+        if (!parseTyped(f->look_, fd, edit->text(), &v))
+            unreadable_.append({edit, f->index_, f->label(), edit->text().trimmed()});
+    }
+}
+
+void Form::showStoredIn(QLineEdit *editor, int field, const QString &label)
+{
+    if (!checked_ || checked_->readable(field))
+        return;
+    QString stored;
+    try {
+        stored = storedValueText(ctx().store(), *checked_, field);
+    } catch (const StoreError &) {
+        return;
+    }
+    editor->setText(stored);
+    editor->setCursorPosition(0);
+    unreadable_.append({editor, field, label, stored});
+}
+
+bool Form::pending(const Unreadable &u) const { return u.editor->text().trimmed() == u.stored.trimmed(); }
+
+bool Form::showsStored(const QWidget *editor) const
+{
+    for (const Unreadable &u : unreadable_)
+        if (u.editor == editor && pending(u))
+            return true;
+    return false;
+}
+
+const Form::Unreadable *Form::firstPending() const
+{
+    for (const Unreadable &u : unreadable_)
+        if (pending(u))
+            return &u;
+    return nullptr;
+}
+
+void Form::shown()
+{
+    QStringList lines;
+    const Unreadable *first = nullptr;
+    for (const Unreadable &u : unreadable_)
+        if (pending(u)) {
+            first = first ? first : &u;
+            lines << unreadableNumberText(u.label, {}, u.stored);
+        }
+    if (!first)
+        return;
+    QLineEdit *editor = first->editor;
+    lines << QStringLiteral("Okno kaže, kar je shranjeno. Vpišite vrednost, ki naj velja, preden zapis shranite s "
+                            "F2; F10 pusti zapis, kot je.");
+    message(this, QStringLiteral(" Opozorilo!"), lines.join(u'|'), MessageIcon::Warning);
+    if (!hasEnded())
+        focusEditor(editor);
+}
+
+void Form::focusEditor(QWidget *editor)
+{
+    if (tabs_)
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (tabs_->widget(i)->isAncestorOf(editor))
+                tabs_->setCurrentIndex(i);
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form::refusesStored()
+{
+    const Unreadable *u = firstPending();
+    if (!u)
+        return false;
+    QLineEdit *editor = u->editor;
+    message(this, QStringLiteral(" Opozorilo!"),
+            QStringLiteral("V polju »%1« je shranjeno »%2«, česar polje ne more hraniti.|Vpišite vrednost, ki naj "
+                           "velja.")
+                .arg(u->label, withoutControlCharacters(u->stored)),
+            MessageIcon::Warning);
+    focusEditor(editor);
     return true;
 }
 
@@ -602,6 +771,8 @@ void Form::deleteRow() { ctx().store().remove(record_); }
 
 void Form::showEditor(FormField &f)
 {
+    if (showsStored(f.editor_))
+        return; // what is stored stays shown until the clerk types over it
     const QVariant v = record_.value(f.index_);
     if (auto *edit = qobject_cast<QLineEdit *>(f.editor_)) {
         edit->setText(f.display(v));
@@ -755,6 +926,9 @@ bool Form::acceptField(FormField &f)
         return true;
     putOff_.remove(&f);
     refused_.remove(&f);
+    // a stored value the field cannot hold waits for the clerk's; F2 names it
+    if (showsStored(f.editor_))
+        return true;
     ++checking_;
     struct Done {
         int &n;
@@ -916,11 +1090,23 @@ void Form::writeRecord()
     const bool found = store.fetchRow(*fresh, record_.rowId);
     if (writeBackChangedOnly_ && !found)
         throw StoreError("Zapisa ni več: med urejanjem ga je nekdo izbrisal.");
+    if (found)
+        checkCodeChange(*fresh);
     const QVariantList now = record_.sqlValues();
-    const QVariantList read = fresh->sqlValues();
+    QVariantList read = fresh->sqlValues();
+    // What the clerk typed over a value the field could not hold is his, even where it is
+    // what that value was read as (a 0 typed over a text read as 0).
+    QSet<int> typedOver;
+    for (const Unreadable &u : unreadable_)
+        if (!pending(u))
+            typedOver.insert(u.index);
     // Changed only: what the form changed, laid onto the row as it is now.
     if (writeBackChangedOnly_)
-        fresh->setSqlValues([&](int i) { return now.value(i) != shown_.value(i) ? now.value(i) : read.value(i); });
+        fresh->setSqlValues([&](int i) {
+            return now.value(i) != shown_.value(i) || typedOver.contains(i) ? now.value(i) : read.value(i);
+        });
+    for (int i : std::as_const(typedOver))
+        read[i] = QVariant();
     RecordBuffer &written = writeBackChangedOnly_ ? *fresh : record_;
     const QVariantList target = written.sqlValues();
     putKeepingStored(store, written, found ? read : QVariantList{});
@@ -943,6 +1129,8 @@ void Form::save()
         ~Reset() { b = false; }
     } reset{saving_};
 
+    if (refusesStored())
+        return;
     for (auto &f : fields_) {
         if (f->readOnly_)
             continue;
@@ -1008,6 +1196,8 @@ bool Form::hasUnsavedChanges()
         if (f->readOnly_)
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(f->editor_)) {
+            if (showsStored(edit))
+                continue;
             if (edit->text().trimmed() != f->display(record_.value(f->index_)).trimmed())
                 return true;
             continue;

@@ -16,8 +16,16 @@
 //
 // Every form keeps the last row it saved in its Context (the thread of work); Ctrl+H
 // in a field puts that row's value of the field into it.
+//
+// A row stored by other means (an older version, an import, a hand edit) may hold in a
+// field what the field cannot (a text in a number, a fraction of a whole number or of a
+// cent, more digits than the column, a number outside the field's range): a change request
+// shows it in the field as it is stored and names it as soon as the form is on the screen;
+// F2 refuses it, naming what is stored, until the clerk types a value over it, which is
+// then stored whatever it is (a 0 typed over a text included).
 
 #include "platform/ui/fieldformat.h"
+#include "platform/ui/formchecks.h"
 #include "platform/ui/window.h"
 
 #include <QList>
@@ -29,6 +37,7 @@
 
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -168,6 +177,12 @@ public:
     // The layout the fields added next go into (an editor of a form's own beside them).
     QFormLayout *currentFieldLayout() const { return currentLayout_; }
 
+    // `codeField` holds the row's code, which the rows of `holders` hold too (a worker's
+    // pay slips, a creditor's loans). The code is typed as its digits alone; while rows
+    // hold the code as it is stored, changing it is refused on saving (in the transaction
+    // that would write it) and deleting the row is refused, each naming what holds it.
+    void holdsCode(const QString &codeField, QList<CodeHolder> holders);
+
     // A view-only form (refuses insert and delete).
     void setViewOnly(bool on) { viewOnly_ = on; }
     // A change writes back only the fields changed on the form, laid onto the row read
@@ -228,13 +243,42 @@ protected:
 
     bool init() override;
     void kill() override;
+    // Names what the row holds that its fields cannot, over the form.
+    void shown() override;
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
     bool leaveField(QWidget *from) override;
     // Closing a form with unsaved changes asks whether to save them.
     bool mayClose() override;
     void showEvent(QShowEvent *event) override;
 
+    // An editor of the form's own (a date or a month typed apart from the row's fields)
+    // showing `field` of the row, labelled `label`: a value stored there that the field
+    // cannot hold is shown, named and refused as a field's is. Called from init() once
+    // Form::init() is done and the editor shows the row.
+    void showStoredIn(QLineEdit *editor, int field, const QString &label);
+    // Whether `editor` shows a stored value its field cannot hold, not typed over yet:
+    // the form's own check of it waits for the clerk's value.
+    bool showsStored(const QWidget *editor) const;
+
 private:
+    // A value of the row the form could not show as its field's: the editor showing it,
+    // the field's index and label, and what is stored.
+    struct Unreadable {
+        QLineEdit *editor;
+        int index;
+        QString label;
+        QString stored;
+    };
+    void noteUnreadable();
+    bool pending(const Unreadable &u) const;
+    // the first value still shown as stored, in the form's order; null when none
+    const Unreadable *firstPending() const;
+    // refuses the save on a value still shown as stored, naming it
+    bool refusesStored();
+    // the keyboard into `editor`, its page turned to
+    void focusEditor(QWidget *editor);
+    // refuses a change of the code that other rows hold (SaveRefused)
+    void checkCodeChange(const RecordBuffer &stored);
     // a text with a character outside code page 1250 is refused, naming it and the field;
     // line breaks, tabs and other control characters (a paste) are taken out first
     bool acceptsText(FormField &f);
@@ -279,6 +323,10 @@ private:
     QSet<FormField *> putOff_;        // fields left while their check could not run
     QSet<FormField *> refused_;       // fields whose typed value was refused, not mended yet
     QMetaObject::Connection leaving_; // the watch for a put-off field being left
+    std::unique_ptr<RecordBuffer> checked_; // the row read again with its values checked
+    QList<Unreadable> unreadable_;
+    int codeField_ = -1;
+    QList<CodeHolder> codeHolders_;
 };
 
 } // namespace mz

@@ -1,7 +1,10 @@
 #include "platform/ui/formchecks.h"
 
 #include "platform/core/decimal.h"
+#include "platform/store/store.h"
 #include "platform/ui/form.h"
+
+#include <QStringList>
 
 namespace mz {
 
@@ -26,6 +29,22 @@ QString negativeNumberRefusal(const Form &form, const RecordBuffer *before, QStr
         return QStringLiteral("Vrednost v polju »%1« ne sme biti negativna.").arg(f->label());
     }
     return {};
+}
+
+QString codeHoldersText(Store &store, const QList<CodeHolder> &holders, const QVariant &code)
+{
+    if (code.typeId() == QMetaType::QString ? code.toString().trimmed().isEmpty() : code.toLongLong() == 0)
+        return {};
+    QStringList found;
+    for (const CodeHolder &h : holders) {
+        Where rows = h.where;
+        const qint64 n = store.count(*h.table, rows.eq(h.field, code));
+        if (n > 0)
+            found << QStringLiteral("%1 (%2)").arg(h.what).arg(n);
+    }
+    if (found.size() > 1)
+        return found.mid(0, found.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" in ") + found.last();
+    return found.value(0);
 }
 
 } // namespace mz

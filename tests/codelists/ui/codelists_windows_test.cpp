@@ -12,6 +12,7 @@
 #include "platform/store/database.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 #include "platform/ui/list/listmodel.h"
@@ -66,13 +67,13 @@ CodeListWindow *openList(const QString &procedure)
     return nullptr;
 }
 
-// Runs `fill` on the form as soon as it shows.
+// Runs `fill` on the form as soon as it shows and waits for no box it put up.
 void whenFormShows(std::function<void(CodeListForm &)> fill)
 {
     auto *timer = new QTimer;
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, fill] {
-        if (CodeListForm *f = openForm()) {
+        if (CodeListForm *f = openForm(); f && !isBlocked(f)) {
             timer->stop();
             timer->deleteLater();
             fill(*f);
@@ -166,6 +167,8 @@ private slots:
     void valuesThatDoNotFitAreRefusedNotWrapped();
     void lookUpLeavesTheChosenRowInTheCallersBuffer();
     void aCodeInUseIsNotDeleted();
+    void aCodeOtherRowsHoldIsNotChanged_data();
+    void aCodeOtherRowsHoldIsNotChanged();
     void purposeCodesStartFilledAndAreChecked();
     void workerIdentifiersAreCheckedWhereTyped();
     void theScaleIsTypedByYearAndMonthAndListedByPeriod();
@@ -476,6 +479,165 @@ void CodeListWindowsTest::aCodeInUseIsNotDeleted()
     QCOMPARE(store().count(BANKA::table()), 2);   // the fixture's two banks
     QCOMPARE(messages->messages().size(), 1);
     QVERIFY(messages->messages().first().text.contains("delavci"));
+    list->finish(RequestCompleted);
+}
+
+namespace {
+
+// June 2012 of the fixture company half way through its month: the sheet calculated, and
+// worker 1's slip with three items and a contribution line, worker 4's loan instalment on
+// an item of his slip (owed to creditor 1), and the month's REK-1 line and municipal levy
+// total, as the pay-slip run leaves them.
+void addJuneSlips(Store &store)
+{
+    fixtures::addCalculatedSheet(store, 2012, 6);
+    Transaction tx(store);
+    for (qint32 worker : {fixtures::kWorkerMonthly, fixtures::kWorkerLoan}) {
+        LISTA l;
+        l.LETO = 2012;
+        l.MESEC = 6;
+        l.ID = worker;
+        store.add(l);
+    }
+    for (const char *code : {"001", "191", "192"}) {
+        POSTAVKELISTA i;
+        i.LETO = 2012;
+        i.MESEC = 6;
+        i.ID = fixtures::kWorkerMonthly;
+        i.KODA = QString::fromLatin1(code);
+        store.add(i);
+    }
+    POSTAVKELISTA instalment;
+    instalment.LETO = 2012;
+    instalment.MESEC = 6;
+    instalment.ID = fixtures::kWorkerLoan;
+    instalment.KODA = QStringLiteral("180");
+    instalment.IDKREDITORJA = fixtures::kCreditor;
+    store.add(instalment);
+    POSTAVKELISTAPRISPEVKI line;
+    line.LETO = 2012;
+    line.MESEC = 6;
+    line.ID = fixtures::kWorkerMonthly;
+    line.SIFRA = fixtures::kEmployeeHealth;
+    store.add(line);
+    POSTAVKEREK rek;
+    rek.LETO = 2012;
+    rek.MESEC = 6;
+    rek.TIP = QStringLiteral("2");
+    rek.SIFRA = fixtures::kEmployeeHealth;
+    store.add(rek);
+    PLACAZBIR levy;
+    levy.LETO = 2012;
+    levy.MESEC = 6;
+    levy.KODA = QStringLiteral("191");
+    levy.SIFRA = fixtures::kMunicipality;
+    store.add(levy);
+    tx.commit();
+}
+
+} // namespace
+
+void CodeListWindowsTest::aCodeOtherRowsHoldIsNotChanged_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("field"); // the code's
+    QTest::addColumn<int>("code");      // the row's
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // none: saved under the code typed
+    const QString keep = QStringLiteral(", ki bi ostali brez nje.|Pustite šifro %1 ali prekličite spremembo.");
+    QTest::newRow("a worker with his sheet row and June slip")
+        << "VALDELAVEC" << "ID" << 1 << "77"
+        << "Šifre 1 ni mogoče spremeniti v 77, ker jo uporabljajo vrstice obračuna (1), plačilne liste (1), "
+           "postavke plačilnih list (3), prispevki plačilnih list (1), pogodbe o zaposlitvi (2), delovna dovoljenja (1) "
+           "in evidenca delovnega časa (3)" + keep.arg(1);
+    QTest::newRow("a worker with his loan")
+        << "VALDELAVEC" << "ID" << 4 << "12345"
+        << "Šifre 4 ni mogoče spremeniti v 12345, ker jo uporabljajo vrstice obračuna (1), plačilne liste (1), "
+           "postavke plačilnih list (1) in krediti (1)" + keep.arg(4);
+    QTest::newRow("a creditor of a loan and a slip's instalment")
+        << "VALKREDITOR" << "ID" << 1 << "99"
+        << "Šifre 1 ni mogoče spremeniti v 99, ker jo uporabljajo krediti (1) in postavke plačilnih list (1)" +
+               keep.arg(1);
+    QTest::newRow("a contribution on the slips and the REK-1")
+        << "T_PRISPEVKI" << "SIFRA" << 301 << "399"
+        << "Šifre 301 ni mogoče spremeniti v 399, ker jo uporabljajo prispevki plačilnih list (1) in vrstice REK-1 "
+           "obračunanih mesecev (1)" + keep.arg(301);
+    QTest::newRow("a municipality of a worker and the month's levy")
+        << "VALOBCINA" << "SIFRA" << 1 << "9"
+        << "Šifre 1 ni mogoče spremeniti v 9, ker jo uporabljajo delavci (1) in zbirni zneski obračunanih mesecev (1)" +
+               keep.arg(1);
+    QTest::newRow("a local community of a worker")
+        << "VALKRAJEVNASKUPNOST" << "ID" << 1 << "9"
+        << "Šifre 1 ni mogoče spremeniti v 9, ker jo uporabljajo delavci (1)" + keep.arg(1);
+    QTest::newRow("a creditor nothing holds") << "VALKREDITOR" << "ID" << 2 << "99" << "";
+    QTest::newRow("a worker's code with a point")
+        << "VALDELAVEC" << "ID" << 1 << "12.345"
+        << "Vrednost »12.345« v polju »Šifra« ni šifra: šifro vpišite s samimi števkami, brez pik.";
+    QTest::newRow("a creditor's code with a point")
+        << "VALKREDITOR" << "ID" << 2 << "12.345"
+        << "Vrednost »12.345« v polju »Šifra« ni šifra: šifro vpišite s samimi števkami, brez pik.";
+}
+
+// A code the month's rows, the slips or the loans hold is theirs too: changed in its form
+// alone, the worker's slips would belong to no worker and the loans to no creditor. The
+// form refuses it on F2, naming every kind of row that holds it, and stores nothing; a
+// code nothing holds changes. A code is typed as digits: "12.345" is refused where it is
+// typed, never read as 12345.
+void CodeListWindowsTest::aCodeOtherRowsHoldIsNotChanged()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, field);
+    QFETCH(int, code);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    fixtures::buildCompany(store());
+    addJuneSlips(store());
+    const TableDef &table = *find(procedure)->table;
+    QSqlQuery row = store().exec(QStringLiteral("SELECT ROW_ID FROM %1 WHERE %2 = ?").arg(table.name, field), {code});
+    QVERIFY(row.next());
+    const qint64 rowId = row.value(0).toLongLong();
+    QStringList before;
+    for (const TableDef *t : data::allTables())
+        before << storedRows(*t);
+
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
+    QVERIFY(list);
+    list->list()->setCurrentRow(list->list()->model().rowOf(rowId));
+    bool walked = false;
+    const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends() { if (f.isOpen()) f.cancel(); }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        QLineEdit *e = edit(form.field(field));
+        typeAndLeave(e, typed);
+        form.save();
+        walked = true;
+        if (refusal.isEmpty())
+            return;
+        // refused on F2 (a code with a point where it is typed, and again on F2)
+        QVERIFY(form.isOpen());
+        QVERIFY(!messages->messages().isEmpty());
+        for (const Message &m : messages->messages())
+            QCOMPARE(m.text, refusal);
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+    });
+    QVERIFY(walked);
+    QSqlQuery now = store().exec(QStringLiteral("SELECT %1 FROM %2 WHERE ROW_ID = ?").arg(field, table.name), {rowId});
+    QVERIFY(now.next());
+    if (refusal.isEmpty()) {
+        QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
+        QCOMPARE(response, int(RequestCompleted));
+        QCOMPARE(now.value(0).toString(), typed);
+    } else {
+        QCOMPARE(response, int(RequestCancelled));
+        QStringList after;
+        for (const TableDef *t : data::allTables())
+            after << storedRows(*t);
+        QCOMPARE(after, before);
+    }
     list->finish(RequestCompleted);
 }
 
@@ -1170,43 +1332,61 @@ void CodeListWindowsTest::aNumberItsMeaningRefusesIsRefusedAtTheFieldAndNothingS
 }
 
 // A row stored by something other than the form (an older version's folder, an import, a
-// hand edit) may hold a number its field's meaning refuses, or one the field cannot hold
-// at all (a text, more digits than its column). The form opens on it without a word and
-// without changing it; saving refuses it, naming the field (and what is stored where the
-// form could not read it), and stores nothing until the clerk types a value it takes.
+// hand edit) may hold a number its field cannot hold (a text, a fraction, more digits than
+// its column, below 0 in an unsigned field) or one its meaning refuses. The form shows it
+// as it is stored and names it as it opens, with the keyboard in the field; F2 refuses it,
+// naming what is stored, and stores nothing until the clerk types a value, whatever it is
+// (a 0 over a text read as 0 included), which is then stored.
 void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving_data()
 {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("kept");   // what the column is given
-    QTest::addColumn<QString>("shown");   // what the field shows
-    QTest::addColumn<QString>("refusal"); // what saving says
-    QTest::addColumn<QString>("typed");   // the value the clerk types then
-    QTest::addColumn<QString>("stored");  // and the column holds
-    QTest::newRow("union dues below 0") << "VALSINDIKAT" << "PROCENT" << QVariant(-800) << "-8,00%"
-                                        << "Vrednost v polju »Članarina« mora biti med 0 in 100."
-                                        << "0,8" << "80";
-    QTest::newRow("a contribution's rate as a text")
-        << "T_PRISPEVKI" << "PROCENT" << QVariant("abc") << "0,000%"
-        << "V polju »Stopnja« je shranjeno »abc«, česar polje ne more hraniti.|Vpišite vrednost, ki naj velja."
-        << "6,36" << "6360";
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QVariant>("kept");  // what the column is given
+    QTest::addColumn<QString>("shown");  // what the field shows, and the box names
+    QTest::addColumn<QString>("typed");  // the value the clerk types then
+    QTest::addColumn<QString>("stored"); // and the column holds
+    // each form with a number field, and a field where nothing below 0 is (an unsigned
+    // one where the form has one) with what -5 there shows as
+    const struct {
+        const char *procedure, *field, *label, *unitsOfOneAndAHalf, *negativeField, *negativeLabel, *negativeShown;
+    } forms[] = {
+        {"VALDELAVEC", "POGODBABTO", "Pogodbena bruto plača za polni delovni čas", "150", "DOPUST",
+         "Letni dopust (dni)", "-5"},
+        {"T_PRISPEVKI", "PROCENT", "Stopnja", "1500", "SKUPINA", "Skupina (s.p.)", "-5"},
+        {"VALKRAJEVNASKUPNOST", "PROCENT", "Stopnja samoprispevka", "1500", "PROCENT", "Stopnja samoprispevka",
+         "-0,005%"},
+        {"T_SEZNAMKREDITOV", "ZNESEKKREDITA", "Znesek kredita", "150", "STEVILOOBROKOV1", "1. stopnja: obrokov", "-5"},
+    };
+    for (const auto &f : forms) {
+        const QString form = QString::fromLatin1(f.procedure);
+        const QString label = QString::fromUtf8(f.label);
+        QTest::addRow("%s as a text", f.procedure) << form << f.field << label << QVariant("abc") << "abc" << "0"
+                                                   << "0";
+        QTest::addRow("%s as a fraction", f.procedure)
+            << form << f.field << label << QVariant(12.345) << "12.345" << "0" << "0";
+        QTest::addRow("%s beyond every number", f.procedure)
+            << form << f.field << label << QVariant(1e20) << "1.0e+20" << "1,5" << f.unitsOfOneAndAHalf;
+        QTest::addRow("%s below 0 where none is", f.procedure)
+            << form << f.negativeField << QString::fromUtf8(f.negativeLabel) << QVariant(-5)
+            << QString::fromUtf8(f.negativeShown) << "0" << "0";
+    }
+    QTest::newRow("union dues below 0 by their meaning")
+        << "VALSINDIKAT" << "PROCENT" << "Članarina" << QVariant(-800) << "-8,00%" << "0,8" << "80";
     QTest::newRow("a municipal rate beyond its column")
-        << "VALOBCINA" << "PROCENT" << QVariant(1000000) << "1.000,000%"
-        << "Vrednost v polju »Stopnja samoprispevka« mora biti med 0 in 99,999." << "1" << "1000";
-    QTest::newRow("a meal amount as a fraction of a cent")
-        << "VALMALICA" << "ZNESEK" << QVariant(612.5) << "6,12"
-        << "V polju »Znesek na dan« je shranjeno »612.5«, česar polje ne more hraniti.|"
-           "Vpišite vrednost, ki naj velja."
-        << "6,13" << "613";
+        << "VALOBCINA" << "PROCENT" << "Stopnja samoprispevka" << QVariant(1000000) << "1.000,000" << "1" << "1000";
+    QTest::newRow("a worker's start as a text")
+        << "VALDELAVEC" << "DATUMPRIHODA" << "Datum nastopa na delo" << QVariant("abc") << "abc" << "1.3.2012"
+        << QString::number(dayNumber(QDate(2012, 3, 1)));
 }
 
 void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving()
 {
     QFETCH(QString, procedure);
     QFETCH(QString, field);
+    QFETCH(QString, label);
     QFETCH(QVariant, kept);
     QFETCH(QString, shown);
-    QFETCH(QString, refusal);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
@@ -1221,6 +1401,13 @@ void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSavi
     };
     store().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ROW_ID = ?").arg(table.name, field), {kept, rowId});
     const QStringList before = storedRows(table);
+    const QString notice = QStringLiteral("»%1« ni število, ki ga polje lahko hrani: shranjeno je »%2«.|Okno kaže, "
+                                          "kar je shranjeno. Vpišite vrednost, ki naj velja, preden zapis shranite "
+                                          "s F2; F10 pusti zapis, kot je.")
+                               .arg(label, shown);
+    const QString refusal = QStringLiteral("V polju »%1« je shranjeno »%2«, česar polje ne more hraniti.|Vpišite "
+                                           "vrednost, ki naj velja.")
+                                .arg(label, shown);
 
     auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
     QVERIFY(list);
@@ -1234,21 +1421,28 @@ void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSavi
             ~Ends() { if (f.isOpen()) f.cancel(); }
         } ends{form};
         QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
-        QLineEdit *e = edit(form.field(field));
+        QLineEdit *e = form.dayEditor(field);
+        if (!e)
+            e = edit(form.field(field));
+        // named as it opens, shown as stored, the keyboard in it
+        QTRY_COMPARE(messages->messages().size(), 1);
+        QCOMPARE(messages->messages()[0].text, notice);
         QCOMPARE(e->text(), shown);
-        QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
+        QTRY_COMPARE(QApplication::focusWidget(), e);
         QVERIFY(!form.hasUnsavedChanges());
 
         form.save();
         QVERIFY(form.isOpen());
-        QCOMPARE(messages->messages().size(), 1);
-        QCOMPARE(messages->messages()[0].text, refusal);
+        QCOMPARE(messages->messages().size(), 2);
+        QCOMPARE(messages->messages()[1].text, refusal);
         QTRY_COMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->text(), shown);
         QCOMPARE(storedRows(table), before);
 
         typeAndLeave(e, typed);
-        QCOMPARE(messages->messages().size(), 1);
+        QVERIFY2(messages->messages().size() == 2, qPrintable(messages->messages().last().text));
         form.save();
+        QVERIFY2(messages->messages().size() == 2, qPrintable(messages->messages().last().text));
         walked = true;
     });
     QVERIFY(walked);
