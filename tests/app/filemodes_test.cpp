@@ -1,9 +1,10 @@
 // Who may read what the program writes, for every kind of file, under the usual umask
 // and a strict one: reports, exports and settings elsewhere get what the umask gives,
-// the database, its folder's settings files and the archives are the owner's alone
+// the database, its folder's settings and income-tax files and the archives are the owner's alone
 // whatever it gives - the group's too only in a folder the group may write to - and a
 // file replaced keeps its own mode, a data folder's own gaining those rights.
 
+#include "annual/incometax/taxfiles.h"
 #include "common/maintenance.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/core/inifile.h"
@@ -69,6 +70,19 @@ const Kind kKinds[] = {
          mz::IniFile(path).write("Virman15", "ZgornjiOdmik", ++written);
          return path;
      }},
+    {"income-tax file in the data folder", true,
+     [](const QString &folder) {
+         { mz::Store s(QDir(folder).filePath("mezdovar.db")); }   // the folder's database opened here
+         using namespace annual::incometax;
+         const QString path = QDir(folder).filePath("VIR.DAT");
+         TaxFile written;
+         const auto build = [](const TaxFileLines &out) {
+             out("1\r\n");
+             return TaxFile{};
+         };
+         QString error;
+         return writeTaxFile(path, build, &written, &error) ? path : QString();
+     }},
     {"database", true,
      [](const QString &folder) {
          const QString path = QDir(folder).filePath("mezdovar.db");
@@ -128,6 +142,7 @@ TEST(FileModes, EveryKindUnderAUsualAndAStrictUmask)
         {077, 0755, 0600, 0600},
         {002, 0775, 0664, 0660},    // a folder set up for the clerks' group
         {022, 02770, 0644, 0660},
+        {077, 02770, 0600, 0660},   // a hardened desktop's umask in that folder
     };
     for (const Case &c : cases) {
         for (const Kind &k : kKinds) {

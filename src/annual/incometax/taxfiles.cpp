@@ -534,7 +534,8 @@ constexpr qsizetype kPiece = 256 * 1024;
 bool writeTaxFile(const QString &path, const std::function<TaxFile(const TaxFileLines &)> &build, TaxFile *written,
                   QString *error)
 {
-    mz::SafeFile file(path);
+    // Written into the data folder, it is the folder's: the next clerk's export replaces it.
+    mz::SafeFile file(path, mz::accessInFolderOf(path));
     if (!file.open(error))
         return false;
     QByteArray chunk;

@@ -1,7 +1,6 @@
 #include "platform/core/inifile.h"
 
 #include "platform/core/codepage.h"
-#include "platform/core/datafolders.h"
 #include "platform/core/safefile.h"
 
 #include <QDir>
@@ -190,7 +189,7 @@ private:
 
 // A settings file of a data folder (one whose database this process has open) is the
 // folder's own: every clerk's copy working there reads and writes it.
-bool ofDataFolder(const QString &path) { return datafolders::holdsOpenDatabase(QFileInfo(path).absolutePath()); }
+bool ofDataFolder(const QString &path) { return accessInFolderOf(path) == FileAccess::Private; }
 
 // Reads the file for a change; a file that is there but cannot be read is not replaced
 // by one holding only the change. A data folder's is named with the rights to give it.
@@ -227,7 +226,7 @@ void save(const QString &path, const Document &doc)
     }
     QDir().mkpath(QFileInfo(path).absolutePath()); // a new file comes with its folder
     QString error;
-    if (!writeFileSafely(path, bytes, &error, ofDataFolder(path) ? FileAccess::Private : FileAccess::Umask))
+    if (!writeFileSafely(path, bytes, &error, accessInFolderOf(path)))
         throw IniFileError(QStringLiteral("Nastavitev ni mogoče zapisati. %1").arg(error).toStdString());
 }
 

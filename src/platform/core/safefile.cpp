@@ -177,6 +177,11 @@ QString systemErrorText(FileUse use)
     }
 }
 
+FileAccess accessInFolderOf(const QString &path)
+{
+    return datafolders::holdsOpenDatabase(QFileInfo(path).absolutePath()) ? FileAccess::Private : FileAccess::Umask;
+}
+
 QString writeRefusal(const QString &path)
 {
     // the process's own databases first: those files are never opened here

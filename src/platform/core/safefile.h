@@ -34,6 +34,11 @@ enum class FileAccess {
     Private,   // a data folder's own: 0600, or 0660 in a group-writable folder
 };
 
+// Private for a file written into a folder whose database this process has open: the
+// folder's own, which every clerk's copy working there reads and replaces (its settings
+// files, the files it exports there for the authorities); Umask elsewhere.
+FileAccess accessInFolderOf(const QString &path);
+
 // Makes what changed among the folder's entries (a file renamed or removed there) reach
 // the disk.
 void syncFolder(const QString &folder);
