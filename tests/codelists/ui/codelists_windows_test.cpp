@@ -1350,13 +1350,15 @@ void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSavi
     // one where the form has one) with what -5 there shows as
     const struct {
         const char *procedure, *field, *label, *unitsOfOneAndAHalf, *negativeField, *negativeLabel, *negativeShown;
+        const char *negativeTyped; // what the clerk types there (a loan of no instalments would say so on saving)
     } forms[] = {
         {"VALDELAVEC", "POGODBABTO", "Pogodbena bruto plača za polni delovni čas", "150", "DOPUST",
-         "Letni dopust (dni)", "-5"},
-        {"T_PRISPEVKI", "PROCENT", "Stopnja", "1500", "SKUPINA", "Skupina (s.p.)", "-5"},
+         "Letni dopust (dni)", "-5", "0"},
+        {"T_PRISPEVKI", "PROCENT", "Stopnja", "1500", "SKUPINA", "Skupina (s.p.)", "-5", "0"},
         {"VALKRAJEVNASKUPNOST", "PROCENT", "Stopnja samoprispevka", "1500", "PROCENT", "Stopnja samoprispevka",
-         "-0,005%"},
-        {"T_SEZNAMKREDITOV", "ZNESEKKREDITA", "Znesek kredita", "150", "STEVILOOBROKOV1", "1. stopnja: obrokov", "-5"},
+         "-0,005%", "0"},
+        {"T_SEZNAMKREDITOV", "ZNESEKKREDITA", "Znesek kredita", "150", "STEVILOOBROKOV1", "1. stopnja: obrokov", "-5",
+         "12"},
     };
     for (const auto &f : forms) {
         const QString form = QString::fromLatin1(f.procedure);
@@ -1369,7 +1371,7 @@ void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSavi
             << form << f.field << label << QVariant(1e20) << "1.0e+20" << "1,5" << f.unitsOfOneAndAHalf;
         QTest::addRow("%s below 0 where none is", f.procedure)
             << form << f.negativeField << QString::fromUtf8(f.negativeLabel) << QVariant(-5)
-            << QString::fromUtf8(f.negativeShown) << "0" << "0";
+            << QString::fromUtf8(f.negativeShown) << f.negativeTyped << f.negativeTyped;
     }
     QTest::newRow("union dues below 0 by their meaning")
         << "VALSINDIKAT" << "PROCENT" << "Članarina" << QVariant(-800) << "-8,00%" << "0,8" << "80";

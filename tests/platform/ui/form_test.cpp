@@ -111,27 +111,30 @@ private slots:
 // A row stored by something other than the forms (an import, an older version's folder, a
 // hand edit) may hold in a number's column what its field cannot: a text, a fraction, a
 // number wider than the field. Saving the row with another field changed leaves such a
-// column as it was stored, whether the form keeps it off its fields or shows it untouched,
-// and whether it writes back the whole row or only what it changed.
+// column off the form as it was stored, whether it writes back the whole row or only what
+// it changed; one the form shows is named as it opens and the save is refused until the
+// clerk types over it, the row staying as stored.
 void FormTest::aSaveLeavesWhatItDoesNotChangeAsStored_data()
 {
     QTest::addColumn<bool>("changedOnly");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("shown");
     const struct {
         const char *name, *column;
         QVariant stored;
+        bool shown;
     } cases[] = {
-        {"a column off the form holding a text", "OBCINA", QVariant("abc")},
-        {"a column off the form holding a fraction", "OBCINA", QVariant(12.5)},
-        {"a column off the form beyond its field", "OBCINA", QVariant(qlonglong(1000000000000))},
-        {"a date shown untouched holding a text", "ROJSTVO", QVariant("31.02.2012")},
-        {"an amount shown untouched holding a fraction of a cent", "PLACA", QVariant(612.5)},
+        {"a column off the form holding a text", "OBCINA", QVariant("abc"), false},
+        {"a column off the form holding a fraction", "OBCINA", QVariant(12.5), false},
+        {"a column off the form beyond its field", "OBCINA", QVariant(qlonglong(1000000000000)), false},
+        {"a date shown untouched holding a text", "ROJSTVO", QVariant("31.02.2012"), true},
+        {"an amount shown untouched holding a fraction of a cent", "PLACA", QVariant(612.5), true},
     };
     for (const bool changedOnly : {false, true})
         for (const auto &c : cases)
             QTest::addRow("%s, %s", changedOnly ? "changed fields only" : "the whole row", c.name)
-                << changedOnly << QString::fromLatin1(c.column) << c.stored;
+                << changedOnly << QString::fromLatin1(c.column) << c.stored << c.shown;
 }
 
 void FormTest::aSaveLeavesWhatItDoesNotChangeAsStored()
@@ -139,6 +142,8 @@ void FormTest::aSaveLeavesWhatItDoesNotChangeAsStored()
     QFETCH(bool, changedOnly);
     QFETCH(QString, column);
     QFETCH(QVariant, stored);
+    QFETCH(bool, shown);
+    MessageRecorder messages;
     DataFolder &data = DataFolder::fresh();
     data.addWorker(5, "Novak");
     const auto held = [&] {
@@ -160,9 +165,18 @@ void FormTest::aSaveLeavesWhatItDoesNotChangeAsStored()
     QVERIFY(form->open());
     edit(*form, "PRIIMEK")->setText("Horvat");
     form->save();
-    QVERIFY(form->hasEnded());
-    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
-    QCOMPARE(data.workerName(5), QString("Horvat"));
+    if (shown) {
+        // refused on saving, naming what is stored
+        QTRY_VERIFY(!messages.messages().isEmpty());
+        QVERIFY(!form->hasEnded());
+        form->cancel();
+        QCOMPARE(data.workerName(5), QString("Novak"));
+    } else {
+        QVERIFY(form->hasEnded());
+        QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+        QCOMPARE(data.workerName(5), QString("Horvat"));
+        QVERIFY(messages.messages().isEmpty());
+    }
     QCOMPARE(held(), before);
 }
 
