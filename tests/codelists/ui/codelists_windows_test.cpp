@@ -194,6 +194,9 @@ private:
     Store &store() { return db->store(); }
     QStringList storedRows(const TableDef &table);
     int run(CodeListWindow &list, int request, std::function<void(CodeListForm &)> fill = {});
+    // The loan list with the loan stored (or a new one for worker 1 and creditor 1) saved
+    // through its form with `typed` (field=text, a choice by its index); the id of the row.
+    qint64 saveLoan(CodeListWindow *&list, bool stored, const QStringList &typed);
 
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
@@ -1523,6 +1526,41 @@ void CodeListWindowsTest::aColumnTheFormDoesNotEditKeepsWhatIsStored()
 // A loan entered without its state owes what was lent less what was repaid before the
 // payroll took it over: the list shows it so under "Preostalo", not as paid off. What the
 // clerk types there, and what a loan already stored holds, is kept.
+qint64 CodeListWindowsTest::saveLoan(CodeListWindow *&list, bool stored, const QStringList &typed)
+{
+    list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_SEZNAMKREDITOV"));
+    if (!list)
+        return 0;
+    if (stored)
+        list->list()->setCurrentRow(0);
+    qint64 rowId = 0;
+    const int response = run(*list, stored ? ChangeRecord : InsertRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends()
+            {
+                if (f.isOpen())
+                    f.cancel();
+            }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        QStringList entries = typed;
+        if (!stored)
+            entries << "DELAVEC=1"
+                    << "IDKREDITORJA=1";
+        for (const QString &t : entries) {
+            QWidget *editor = form.field(t.section(u'=', 0, 0)).editor();
+            if (auto *choice = qobject_cast<QComboBox *>(editor))
+                choice->setCurrentIndex(t.section(u'=', 1).toInt());   // "Ne", "Da"
+            else
+                edit(form.field(t.section(u'=', 0, 0)))->setText(t.section(u'=', 1));
+        }
+        form.save();
+        rowId = form.record().rowId;
+    });
+    return response == RequestCompleted ? rowId : 0;
+}
+
 void CodeListWindowsTest::aNewLoansRemainderIsWhatIsOwed_data()
 {
     QTest::addColumn<bool>("stored");        // a loan already stored, changed
@@ -1555,32 +1593,10 @@ void CodeListWindowsTest::aNewLoansRemainderIsWhatIsOwed()
         k.IDKREDITORJA = 1;
         store().add(k);
     }
-    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_SEZNAMKREDITOV"));
+    CodeListWindow *list = nullptr;
+    const qint64 rowId = saveLoan(list, stored, typed);
     QVERIFY(list);
-    if (stored)
-        list->list()->setCurrentRow(0);
-    qint64 rowId = 0;
-    const int response = run(*list, stored ? ChangeRecord : InsertRecord, [&](CodeListForm &form) {
-        struct Ends {
-            CodeListForm &f;
-            ~Ends()
-            {
-                if (f.isOpen())
-                    f.cancel();
-            }
-        } ends{form};
-        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
-        QStringList entries = typed;
-        if (!stored)
-            entries << "DELAVEC=1"
-                    << "IDKREDITORJA=1";
-        for (const QString &t : entries)
-            edit(form.field(t.section(u'=', 0, 0)))->setText(t.section(u'=', 1));
-        form.save();
-        QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
-        rowId = form.record().rowId;
-    });
-    QCOMPARE(response, int(RequestCompleted));
+    QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
     KREDIT k;
     QVERIFY(store().fetchRow(k, rowId));
     QCOMPARE(k.ZNESEKKREDITA.toString(), QString("1200"));
@@ -1634,36 +1650,9 @@ void CodeListWindowsTest::aLoanThatTakesNoInstalmentIsNamedWhenSaved()
         k.ZNESEKPLACANIH = mz::Decimal::parse("300");
         store().add(k);
     }
-    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_SEZNAMKREDITOV"));
+    CodeListWindow *list = nullptr;
+    const qint64 rowId = saveLoan(list, stored, typed);
     QVERIFY(list);
-    if (stored)
-        list->list()->setCurrentRow(0);
-    qint64 rowId = 0;
-    const int response = run(*list, stored ? ChangeRecord : InsertRecord, [&](CodeListForm &form) {
-        struct Ends {
-            CodeListForm &f;
-            ~Ends()
-            {
-                if (f.isOpen())
-                    f.cancel();
-            }
-        } ends{form};
-        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
-        QStringList entries = typed;
-        if (!stored)
-            entries << "DELAVEC=1"
-                    << "IDKREDITORJA=1";
-        for (const QString &t : entries) {
-            QWidget *editor = form.field(t.section(u'=', 0, 0)).editor();
-            if (auto *choice = qobject_cast<QComboBox *>(editor))
-                choice->setCurrentIndex(t.section(u'=', 1).toInt());   // "Ne", "Da"
-            else
-                edit(form.field(t.section(u'=', 0, 0)))->setText(t.section(u'=', 1));
-        }
-        form.save();
-        rowId = form.record().rowId;
-    });
-    QCOMPARE(response, int(RequestCompleted));
     KREDIT k;
     QVERIFY(store().fetchRow(k, rowId));
     QCOMPARE(data::takesInstalment(k), !named && !stored);
