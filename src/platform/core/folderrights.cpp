@@ -45,15 +45,6 @@ template <class Chown, class Chmod> void give(struct stat st, const Wanted &w, C
         chmod((st.st_mode & 07777) | w.mode);
 }
 
-QString accountName(uid_t uid)
-{
-    char buffer[4096];
-    struct passwd account {}, *found = nullptr;
-    if (::getpwuid_r(uid, &account, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
-
 QString groupName(gid_t gid)
 {
     char buffer[4096];
@@ -88,6 +79,15 @@ QString rightsText(mode_t mode)
 }
 
 } // namespace
+
+QString accountName(uid_t uid)
+{
+    char buffer[4096];
+    struct passwd account {}, *found = nullptr;
+    if (::getpwuid_r(uid, &account, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
 
 int privateFileMode(const QString &folder)
 {

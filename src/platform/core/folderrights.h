@@ -7,6 +7,7 @@
 // them whatever the umask of the clerk who made them.
 
 #include <QString>
+#include <sys/types.h>
 
 namespace mz {
 
@@ -24,6 +25,9 @@ void giveFolderRights(const QString &path);
 // The name of the folder's group (its number when it has none; empty when the folder
 // cannot be looked at).
 QString folderGroupName(const QString &folder);
+
+// The name of the account `uid` (its number when it has none).
+QString accountName(uid_t uid);
 
 // What an administrator gives a file of the folder that a clerk's account may not read or
 // write: the rights of the folder's database, with the commands that give them

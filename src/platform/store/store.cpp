@@ -22,7 +22,6 @@
 #include <deque>
 #include <fcntl.h>
 #include <limits>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,15 +58,6 @@ bool isBusy(const QSqlError &e)
            e.databaseText().contains(QLatin1String("database is locked"));
 }
 
-// This account's name (its number when it has none).
-QString accountName()
-{
-    const uid_t uid = ::geteuid();
-    if (const passwd *pw = ::getpwuid(uid))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(uid);
-}
-
 // Why this account may not open the database at `path` where rights stop it, with what
 // it needs: the data folder it may not enter (a clerk outside the folder's group), or
 // the database it may not read; "" when no right stops it.
@@ -81,7 +71,7 @@ QString rightsProblem(const QString &path)
         return ::access(QFile::encodeName(p).constData(), mode) != 0 && (errno == EACCES || errno == EPERM);
     };
     if (denied(folder, X_OK)) {
-        const QString who = accountName();
+        const QString who = accountName(::geteuid());
         const QString group = folderGroupName(folder);
         QString text = QStringLiteral("Datoteke s podatki %1 ni mogoče odpreti: uporabnik %2 ne sme odpreti mape s "
                                       "podatki %3 (ni dovoljenja za vstop v mapo). Program naj zažene uporabnik, ki "
@@ -98,7 +88,7 @@ QString rightsProblem(const QString &path)
     if (info.exists() && denied(info.absoluteFilePath(), R_OK))
         return QStringLiteral("Datoteke s podatki %1 uporabnik %2 ne sme brati. Program naj zažene uporabnik, ki jo "
                               "sme brati in pisati, ali pa: %3.")
-            .arg(file, accountName(), folderFileRights(path));
+            .arg(file, accountName(::geteuid()), folderFileRights(path));
     return {};
 }
 
